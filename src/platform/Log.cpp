@@ -1,0 +1,73 @@
+#include "platform/Log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    bool capture = false;
+    bool console = true;
+    LogLevel minConsole = LogLevel::debug;
+    std::vector<LogEntry> captured;
+    std::shared_ptr<spdlog::logger> logger;
+
+    spdlog::logger& Logger() {
+        if (!logger) {
+            logger = spdlog::stderr_color_st("wardwalk");
+            logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+            logger->set_level(spdlog::level::debug);
+        }
+        return *logger;
+    }
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    auto& s = State();
+    if (s.capture) s.captured.push_back({level, std::string(text)});
+    if (!s.console || level < s.minConsole) return;
+    switch (level) {
+        case LogLevel::debug: s.Logger().debug("{}", text); break;
+        case LogLevel::warning: s.Logger().warn("{}", text); break;
+        case LogLevel::error: s.Logger().error("{}", text); break;
+    }
+}
+
+void Log::Debug(std::string_view text) { Write(LogLevel::debug, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::error, text); }
+
+void Log::StartCapture() {
+    State().capture = true;
+    State().captured.clear();
+}
+void Log::StopCapture() {
+    State().capture = false;
+    State().captured.clear();
+}
+const std::vector<LogEntry>& Log::Captured() { return State().captured; }
+void Log::ClearCapture() { State().captured.clear(); }
+
+bool Log::Contains(std::string_view fragment, LogLevel level) {
+    for (const auto& e : State().captured)
+        if (e.level == level && e.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+bool Log::Contains(std::string_view fragment) {
+    for (const auto& e : State().captured)
+        if (e.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+void Log::SetConsole(bool on) { State().console = on; }
+void Log::SetMinimumConsoleLevel(LogLevel level) { State().minConsole = level; }
+
+}  // namespace engine
