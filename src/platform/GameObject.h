@@ -1,0 +1,159 @@
+#pragma once
+// Scene objects: a name, an active flag, a transform, components. Owned by the world; destroyed
+// at the end of the frame (or with their scene). Use ObjectRef to hold on to one that may go.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject {
+public:
+    // Creates an object in the scene being built, or else the active scene.
+    static GameObject* Create(std::string name, Transform* parent = nullptr);
+
+    const std::string& name() const { return m_Name; }
+    void set_name(std::string n) { m_Name = std::move(n); }
+    Transform* transform() { return &m_Transform; }
+    const Transform* transform() const { return &m_Transform; }
+    std::uint64_t instanceId() const { return m_InstanceId; }
+    int sceneId() const { return m_SceneId; }
+    Scene scene() const;
+
+    bool activeSelf() const { return m_ActiveSelf; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+    bool destroyed() const { return m_Destroyed; }
+
+    template <typename T, typename... Args> T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <typename T> T* GetComponent() const {
+        for (const auto& c : m_Components)
+            if (!c->destroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInParent() const;
+    template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+
+    // The first active object with that name in the loaded scenes.
+    static GameObject* Find(std::string_view name);
+    // The first active component of that type in the loaded scenes.
+    template <typename T> static T* FindObjectOfType();
+
+    static void Destroy(GameObject* go);
+    static void Destroy(Component* c);
+    static void DestroyImmediate(GameObject* go);
+    static void DontDestroyOnLoad(GameObject* go);
+
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class SceneManager;
+    friend class Behaviour;
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> c);
+    void OnParentChanged(bool wasRoot);
+    int RootIndex() const;
+    void PropagateActive(bool becameActive);
+    template <typename T> static T* FindIn(const GameObject* go, bool includeInactive);
+    template <typename T> static void CollectIn(const GameObject* go, std::vector<T*>& out, bool includeInactive);
+    static void ForEachLoadedRoot(bool (*visit)(GameObject*, void*), void* ctx);
+
+    std::string m_Name;
+    Transform m_Transform{this};
+    std::vector<std::unique_ptr<Component>> m_Components;
+    std::uint64_t m_InstanceId = 0;
+    int m_SceneId = 0;
+    bool m_ActiveSelf = true;
+    bool m_Destroyed = false;
+};
+
+// A handle that notices when its object is destroyed.
+template <typename T>
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(T* p) : m_Ptr(p), m_Id(p ? p->instanceId() : 0) {}  // NOLINT: implicit on purpose
+    T* get() const;
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const ObjectRef& o) const { return m_Id == o.m_Id; }
+
+private:
+    T* m_Ptr = nullptr;
+    std::uint64_t m_Id = 0;
+};
+
+bool IsAlive(std::uint64_t instanceId);
+
+template <typename T> T* ObjectRef<T>::get() const {
+    return (m_Ptr && IsAlive(m_Id)) ? m_Ptr : nullptr;
+}
+
+template <typename T> T* Component::GetComponent() const { return m_GameObject->GetComponent<T>(); }
+
+template <typename T> T* GameObject::FindIn(const GameObject* go, bool includeInactive) {
+    if (go->m_Destroyed || (!includeInactive && !go->m_ActiveSelf)) return nullptr;
+    if (T* t = go->GetComponent<T>()) return t;
+    for (Transform* c : go->m_Transform.children())
+        if (T* t = FindIn<T>(c->gameObject(), includeInactive)) return t;
+    return nullptr;
+}
+
+template <typename T> void GameObject::CollectIn(const GameObject* go, std::vector<T*>& out, bool includeInactive) {
+    if (go->m_Destroyed || (!includeInactive && !go->m_ActiveSelf)) return;
+    for (const auto& c : go->m_Components)
+        if (!c->destroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* c : go->m_Transform.children()) CollectIn<T>(c->gameObject(), out, includeInactive);
+}
+
+template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    return FindIn<T>(this, includeInactive);
+}
+
+template <typename T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    CollectIn<T>(this, out, includeInactive);
+}
+
+template <typename T> T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &m_Transform; t; t = t->parent())
+        if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <typename T> T* GameObject::FindObjectOfType() {
+    struct Ctx { T* found = nullptr; } ctx;
+    ForEachLoadedRoot(
+        [](GameObject* root, void* p) {
+            auto* c = static_cast<Ctx*>(p);
+            c->found = FindIn<T>(root, false);
+            return c->found == nullptr;
+        },
+        &ctx);
+    return ctx.found;
+}
+
+}  // namespace engine

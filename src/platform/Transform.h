@@ -1,0 +1,102 @@
+#pragma once
+// Position, rotation and scale of a scene object, in a parent/child hierarchy.
+//
+// The world is left-handed with +Y up and +Z forward, as the game was authored: a rotation of +90
+// degrees about Y turns +Z towards +X. Euler angles are degrees, applied Z first, then X, then Y.
+// Only the renderer cares about handedness; it mirrors the view.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+// Quaternion helpers with the engine's conventions.
+glm::quat QuatFromEuler(const glm::vec3& degrees);
+glm::vec3 EulerFromQuat(const glm::quat& q);  // each angle in [0, 360)
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);  // t clamped to [0, 1]
+glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
+float Angle(const glm::quat& a, const glm::quat& b);  // degrees
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : m_GameObject(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* gameObject() const { return m_GameObject; }
+    const std::string& name() const;
+
+    // Hierarchy
+    Transform* parent() const { return m_Parent; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    void set_parent(Transform* parent) { SetParent(parent, true); }
+    int childCount() const { return static_cast<int>(m_Children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return m_Children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    Transform* root();
+    // Finds a descendant by a path of names ("Canvas/Cash/Text"), inactive ones included.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* ancestor) const;
+
+    // Local space
+    const glm::vec3& localPosition() const { return m_LocalPosition; }
+    void set_localPosition(const glm::vec3& p);
+    const glm::quat& localRotation() const { return m_LocalRotation; }
+    void set_localRotation(const glm::quat& q);
+    glm::vec3 localEulerAngles() const { return EulerFromQuat(m_LocalRotation); }
+    void set_localEulerAngles(const glm::vec3& degrees) { set_localRotation(QuatFromEuler(degrees)); }
+    const glm::vec3& localScale() const { return m_LocalScale; }
+    void set_localScale(const glm::vec3& s);
+
+    // World space
+    glm::vec3 position() const;
+    void set_position(const glm::vec3& p);
+    glm::quat rotation() const;
+    void set_rotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+    void set_eulerAngles(const glm::vec3& degrees) { set_rotation(QuatFromEuler(degrees)); }
+    glm::vec3 lossyScale() const;
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    void set_forward(const glm::vec3& f) { set_rotation(LookRotation(f)); }
+    void LookAt(const glm::vec3& worldPoint, const glm::vec3& up = glm::vec3(0, 1, 0));
+    void Translate(const glm::vec3& worldDelta) { set_position(position() + worldDelta); }
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+
+    // Raised on every change of this transform or an ancestor's (UI layout and the renderer use it).
+    unsigned version() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    void Detach();
+    void Touch() { ++m_Version; }
+
+    GameObject* m_GameObject;
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
+    glm::vec3 m_LocalPosition{0.0f};
+    glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_LocalScale{1.0f};
+    unsigned m_Version = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,435 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/Scene.h"
+
+namespace engine {
+
+World& World::Get() {
+    static World w;
+    return w;
+}
+
+World::World() { Reset(); }
+
+void World::Reset() {
+    // Destroy everything without hooks running on half-torn state: disable, destroy, free.
+    for (auto& s : m_Scenes)
+        for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
+    RoutineScheduler::Get().Clear();
+    m_Owned.clear();
+    m_Alive.clear();
+    m_Scenes.clear();
+    behaviours.clear();
+    pendingStart.clear();
+    pendingWake.clear();
+    pendingDestroy.clear();
+    pendingComponentDestroy.clear();
+    buildDepth = 0;
+    buildScene = 0;
+    SceneData& persistent = NewScene("DontDestroyOnLoad");
+    persistent.loaded = true;
+    persistent.persistent = true;
+    persistentScene = persistent.id;
+    activeScene = 0;
+}
+
+GameObject* World::Adopt(std::unique_ptr<GameObject> go) {
+    GameObject* raw = go.get();
+    m_Owned.emplace(raw, std::move(go));
+    return raw;
+}
+
+SceneData* World::SceneById(int id) {
+    for (auto& s : m_Scenes)
+        if (s->id == id) return s.get();
+    return nullptr;
+}
+
+SceneData* World::SceneByName(const std::string& name) {
+    SceneData* any = nullptr;
+    for (auto& s : m_Scenes)
+        if (s->name == name) {
+            if (s->loaded) return s.get();
+            if (!any) any = s.get();
+        }
+    return any;
+}
+
+SceneData& World::NewScene(const std::string& name) {
+    auto s = std::make_unique<SceneData>();
+    s->id = m_NextSceneId++;
+    s->name = name;
+    m_Scenes.push_back(std::move(s));
+    return *m_Scenes.back();
+}
+
+void World::RemoveScene(int id) {
+    m_Scenes.erase(std::remove_if(m_Scenes.begin(), m_Scenes.end(), [&](auto& s) { return s->id == id; }),
+                   m_Scenes.end());
+    if (activeScene == id) {
+        activeScene = 0;
+        for (auto& s : m_Scenes)
+            if (s->loaded && !s->persistent) {
+                activeScene = s->id;
+                break;
+            }
+    }
+}
+
+bool World::CanWake(const GameObject* go) const {
+    if (buildDepth > 0) return false;
+    const SceneData* s = const_cast<World*>(this)->SceneById(go->sceneId());
+    return s && s->loaded && go->activeInHierarchy();
+}
+
+void World::Wake(Behaviour* b) {
+    if (b->m_Destroyed) return;
+    if (!b->m_Awoken) {
+        b->m_Awoken = true;
+        b->Awake();
+    }
+    if (b->m_Destroyed || !b->m_GameObject->activeInHierarchy()) return;
+    if (b->m_Enabled && !b->m_EnableCalled) {
+        b->m_EnableCalled = true;
+        b->OnEnable();
+        if (!b->m_Started && !b->m_StartQueued) {
+            b->m_StartQueued = true;
+            pendingStart.push_back(b);
+        }
+    }
+}
+
+void World::WakeTree(GameObject* go) {
+    if (go->m_Destroyed || !go->m_ActiveSelf) return;
+    // Index loops: hooks may add components or children.
+    for (size_t i = 0; i < go->m_Components.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(go->m_Components[i].get())) Wake(b);
+    for (size_t i = 0; i < go->m_Transform.children().size(); ++i)
+        WakeTree(go->m_Transform.children()[i]->gameObject());
+}
+
+void World::Sleep(GameObject* go) {
+    if (go->m_Destroyed || !go->m_ActiveSelf) return;
+    for (size_t i = 0; i < go->m_Components.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(go->m_Components[i].get())) {
+            if (b->m_EnableCalled) {
+                b->m_EnableCalled = false;
+                b->OnDisable();
+            }
+            RoutineScheduler::Get().StopAll(b);
+        }
+    for (size_t i = 0; i < go->m_Transform.children().size(); ++i)
+        Sleep(go->m_Transform.children()[i]->gameObject());
+}
+
+void World::RunPendingStarts() {
+    // Starts may create objects whose starts join the queue; they run in the same pass.
+    for (size_t i = 0; i < pendingStart.size(); ++i) {
+        Behaviour* b = pendingStart[i];
+        if (!b) continue;
+        if (b->m_Destroyed || b->m_Started) continue;
+        if (!b->isActiveAndEnabled()) {
+            b->m_StartQueued = false;  // queued again when it is enabled
+            continue;
+        }
+        b->m_Started = true;
+        b->m_StartQueued = false;
+        b->Start();
+    }
+    pendingStart.clear();
+}
+
+void World::MarkDestroyed(GameObject* go) {
+    if (go->m_Destroyed) return;
+    go->m_Destroyed = true;
+    for (Transform* c : go->m_Transform.children()) MarkDestroyed(c->gameObject());
+}
+
+void World::DestroyComponentNow(Component* c) {
+    if (!c) return;
+    auto* b = dynamic_cast<Behaviour*>(c);
+    c->m_Destroyed = true;
+    if (b) {
+        if (b->m_EnableCalled) {
+            b->m_EnableCalled = false;
+            b->OnDisable();
+        }
+        if (b->m_Awoken) b->OnDestroy();
+        RoutineScheduler::Get().StopAll(b);
+        auto it = std::find(behaviours.begin(), behaviours.end(), b);
+        if (it != behaviours.end()) *it = nullptr;
+        std::replace(pendingStart.begin(), pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
+        m_NeedsCompact = true;
+    }
+    Unregister(c->m_InstanceId);
+}
+
+void World::DestroyNow(GameObject* go) {
+    if (!go || !m_Owned.count(go)) return;
+    MarkDestroyed(go);
+    // Hooks run parent first, in component order; then the children go.
+    for (size_t i = 0; i < go->m_Components.size(); ++i) {
+        Component* c = go->m_Components[i].get();
+        if (Alive(c->m_InstanceId)) DestroyComponentNow(c);
+    }
+    while (!go->m_Transform.children().empty()) DestroyNow(go->m_Transform.children().back()->gameObject());
+    if (go->m_Transform.parent()) {
+        go->m_Transform.Detach();
+    } else if (SceneData* s = SceneById(go->m_SceneId)) {
+        s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), go), s->roots.end());
+    }
+    pendingWake.erase(std::remove(pendingWake.begin(), pendingWake.end(), go), pendingWake.end());
+    Unregister(go->m_InstanceId);
+    m_Owned.erase(go);
+}
+
+void World::FlushDestroyed() {
+    // Destroy hooks may destroy more; loop until quiet.
+    while (!pendingDestroy.empty() || !pendingComponentDestroy.empty()) {
+        auto comps = std::move(pendingComponentDestroy);
+        pendingComponentDestroy.clear();
+        for (Component* c : comps) {
+            if (!Alive(c->m_InstanceId)) continue;
+            GameObject* owner = c->m_GameObject;
+            DestroyComponentNow(c);
+            auto& v = owner->m_Components;
+            v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
+        }
+        auto gos = std::move(pendingDestroy);
+        pendingDestroy.clear();
+        for (GameObject* g : gos)
+            if (Alive(g->m_InstanceId)) DestroyNow(g);
+    }
+    if (m_NeedsCompact) Compact();
+}
+
+void World::Compact() {
+    behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+    m_NeedsCompact = false;
+}
+
+namespace {
+template <typename F>
+void ForAwakeBehaviours(World& w, F&& f) {
+    const size_t n = w.behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = w.behaviours[i];
+        if (!b || b->destroyed() || !b->gameObject()->activeInHierarchy()) continue;
+        f(b);
+    }
+}
+}  // namespace
+
+void World::SendApplicationPause(bool paused) {
+    ForAwakeBehaviours(*this, [&](Behaviour* b) { b->OnApplicationPause(paused); });
+}
+void World::SendApplicationFocus(bool focused) {
+    ForAwakeBehaviours(*this, [&](Behaviour* b) { b->OnApplicationFocus(focused); });
+}
+void World::SendApplicationQuit() {
+    ForAwakeBehaviours(*this, [&](Behaviour* b) { b->OnApplicationQuit(); });
+}
+
+bool IsAlive(std::uint64_t instanceId) { return instanceId != 0 && World::Get().Alive(instanceId); }
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(std::string name) : m_Name(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    World& w = World::Get();
+    GameObject* go = w.Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+    go->m_InstanceId = w.NewId();
+    w.Register(go->m_InstanceId);
+    if (parent) {
+        go->m_SceneId = parent->gameObject()->m_SceneId;
+        go->m_Transform.m_Parent = parent;
+        parent->m_Children.push_back(&go->m_Transform);
+    } else {
+        int sceneId = w.buildScene ? w.buildScene : w.activeScene;
+        if (!w.SceneById(sceneId)) {
+            // No scene yet (tests, early start-up): make one to hold the object.
+            SceneData& s = w.NewScene("Untitled");
+            s.loaded = true;
+            w.activeScene = s.id;
+            sceneId = s.id;
+        }
+        go->m_SceneId = sceneId;
+        w.SceneById(sceneId)->roots.push_back(go);
+    }
+    if (w.buildDepth > 0) w.pendingWake.push_back(go);
+    return go;
+}
+
+Scene GameObject::scene() const { return Scene(m_SceneId); }
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &m_Transform; t; t = t->parent())
+        if (!t->gameObject()->m_ActiveSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (m_ActiveSelf == value || m_Destroyed) return;
+    World& w = World::Get();
+    const bool parentActive = !m_Transform.parent() || m_Transform.parent()->gameObject()->activeInHierarchy();
+    if (!value) {
+        if (parentActive && w.CanWake(this)) w.Sleep(this);
+        m_ActiveSelf = false;
+    } else {
+        m_ActiveSelf = true;
+        if (parentActive && w.CanWake(this)) w.WakeTree(this);
+    }
+    m_Transform.Touch();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    World& w = World::Get();
+    Component* raw = c.get();
+    raw->m_GameObject = this;
+    raw->m_InstanceId = w.NewId();
+    w.Register(raw->m_InstanceId);
+    m_Components.push_back(std::move(c));
+    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+        w.behaviours.push_back(b);
+        if (w.CanWake(this)) w.Wake(b);
+    }
+}
+
+void GameObject::OnParentChanged(bool wasRoot) {
+    World& w = World::Get();
+    SceneData* s = w.SceneById(m_SceneId);
+    if (wasRoot && s) s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), this), s->roots.end());
+    if (!m_Transform.parent()) {
+        if (s) s->roots.push_back(this);
+    } else {
+        // A child belongs to its parent's scene.
+        std::vector<GameObject*> stack{this};
+        const int sceneId = m_Transform.parent()->gameObject()->m_SceneId;
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            g->m_SceneId = sceneId;
+            for (Transform* c : g->m_Transform.children()) stack.push_back(c->gameObject());
+        }
+    }
+}
+
+int GameObject::RootIndex() const {
+    SceneData* s = World::Get().SceneById(m_SceneId);
+    if (!s) return 0;
+    auto it = std::find(s->roots.begin(), s->roots.end(), this);
+    return static_cast<int>(it - s->roots.begin());
+}
+
+void GameObject::ForEachLoadedRoot(bool (*visit)(GameObject*, void*), void* ctx) {
+    for (auto& s : World::Get().scenes()) {
+        if (!s->loaded) continue;
+        for (size_t i = 0; i < s->roots.size(); ++i)
+            if (!visit(s->roots[i], ctx)) return;
+    }
+}
+
+namespace {
+GameObject* FindByName(GameObject* go, std::string_view name) {
+    if (go->destroyed() || !go->activeSelf()) return nullptr;
+    if (go->name() == name) return go;
+    for (Transform* c : go->transform()->children())
+        if (GameObject* f = FindByName(c->gameObject(), name)) return f;
+    return nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+    // A path with slashes names a root and its descendants.
+    if (name.find('/') != std::string_view::npos) {
+        const std::string_view rootName = name.substr(0, name.find('/'));
+        for (auto& s : World::Get().scenes()) {
+            if (!s->loaded) continue;
+            for (GameObject* r : s->roots)
+                if (!r->destroyed() && r->activeSelf() && r->name() == rootName)
+                    if (Transform* t = r->transform()->Find(name.substr(name.find('/') + 1)))
+                        if (t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+        return nullptr;
+    }
+    for (auto& s : World::Get().scenes()) {
+        if (!s->loaded) continue;
+        for (size_t i = 0; i < s->roots.size(); ++i)
+            if (GameObject* f = FindByName(s->roots[i], name)) return f;
+    }
+    return nullptr;
+}
+
+void GameObject::Destroy(GameObject* go) {
+    if (!go || go->m_Destroyed) return;
+    World& w = World::Get();
+    w.MarkDestroyed(go);
+    w.pendingDestroy.push_back(go);
+}
+
+void GameObject::Destroy(Component* c) {
+    if (!c || c->m_Destroyed) return;
+    c->m_Destroyed = true;  // lookups skip it from now on; its hooks run at the end of the frame
+    World::Get().pendingComponentDestroy.push_back(c);
+}
+
+void GameObject::DestroyImmediate(GameObject* go) { World::Get().DestroyNow(go); }
+
+void GameObject::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    World& w = World::Get();
+    GameObject* root = go->m_Transform.root()->gameObject();
+    SceneData* from = w.SceneById(root->m_SceneId);
+    if (!from || from->persistent) return;
+    from->roots.erase(std::remove(from->roots.begin(), from->roots.end(), root), from->roots.end());
+    SceneData* to = w.SceneById(w.persistentScene);
+    to->roots.push_back(root);
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->m_SceneId = to->id;
+        for (Transform* c : g->m_Transform.children()) stack.push_back(c->gameObject());
+    }
+}
+
+// ---------------------------------------------------------------- Component / Behaviour
+
+Transform* Component::transform() const { return m_GameObject ? m_GameObject->transform() : nullptr; }
+const std::string& Component::name() const { return m_GameObject->name(); }
+
+bool Behaviour::isActiveAndEnabled() const {
+    return m_Enabled && !destroyed() && gameObject() && gameObject()->activeInHierarchy() && m_Awoken;
+}
+
+void Behaviour::set_enabled(bool value) {
+    if (m_Enabled == value) return;
+    m_Enabled = value;
+    World& w = World::Get();
+    if (!w.CanWake(gameObject())) return;
+    if (value) {
+        w.Wake(this);
+    } else if (m_EnableCalled) {
+        m_EnableCalled = false;
+        OnDisable();
+    }
+}
+
+Coroutine Behaviour::StartCoroutine(Routine routine, std::string name) {
+    if (destroyed() || !gameObject()->activeInHierarchy()) {
+        Log::Warning("a routine cannot start on an inactive object: " + gameObject()->name());
+        return {};
+    }
+    return RoutineScheduler::Get().Start(this, std::move(routine), std::move(name));
+}
+void Behaviour::StopCoroutine(const std::string& name) { RoutineScheduler::Get().Stop(this, name); }
+void Behaviour::StopCoroutine(Coroutine routine) { RoutineScheduler::Get().Stop(this, routine); }
+void Behaviour::StopAllCoroutines() { RoutineScheduler::Get().StopAll(this); }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Shared test fixture: a fresh world and clocks for every test, and a helper to run frames.
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+namespace testing_support {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::ResetWorld();
+        engine::SceneManager::ForgetBuilders();
+        engine::SceneManager::SetLoadFrames(3);
+        engine::Log::SetConsole(false);
+        engine::Log::StartCapture();
+    }
+    void TearDown() override {
+        engine::Engine::ResetWorld();
+        engine::Log::StopCapture();
+    }
+    // Runs `n` frames of `dt` seconds, real time advancing with game time as when headless.
+    static void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) engine::Engine::Frame(dt, dt);
+    }
+    template <typename Pred>
+    static int FramesUntil(Pred pred, int limit = 10000, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < limit; ++i) {
+            if (pred()) return i;
+            engine::Engine::Frame(dt, dt);
+        }
+        ADD_FAILURE() << "condition not reached within " << limit << " frames";
+        return limit;
+    }
+};
+
+}  // namespace testing_support
