@@ -1,0 +1,127 @@
+#pragma once
+// JSON for stored records and authored assets, over an order-keeping document type.
+//
+// Records come back from disk written by older builds, by hand or half-written, so every read
+// here is defensive: a text that does not parse is "nothing", a member of the wrong type counts
+// as missing, and no exception leaves these functions (the library's own value()/get() throw on a
+// wrong type, which is why callers go through these instead).
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::json {
+
+using Value = nlohmann::ordered_json;
+
+// Any JSON text, or nothing when it does not parse. Silent.
+std::optional<Value> Parse(std::string_view text);
+// The same, saying where and why a text does not parse ("parse error at line 3, column 5: ...").
+std::optional<Value> Parse(std::string_view text, std::string* error);
+
+// A stored record: the object it holds, or nothing. A text that does not parse or holds no object
+// counts as missing and is logged as an error naming `context` (the record's key or file).
+std::optional<Value> ParseObject(std::string_view text, std::string_view context);
+
+// Compact print (no blanks, no line breaks, members in order). Invalid UTF-8 in strings is
+// replaced by U+FFFD rather than failing.
+std::string Dump(const Value& value);
+
+// Appends `text` as a JSON string literal, quotes included, exactly as Dump prints a string
+// (only '"', '\\' and control characters escaped), reusing `out`'s memory; invalid UTF-8 becomes
+// U+FFFD. For printers that must not allocate per call.
+void AppendQuoted(std::string& out, std::string_view text);
+
+// "a string", "a number", ... for error texts.
+std::string_view TypeName(const Value& value);
+
+// The value itself, typed. Integers must be whole numbers within 32 bits (5.0 counts, 5.5 not).
+std::optional<std::string> AsString(const Value& value);
+std::optional<int> AsInt(const Value& value);
+std::optional<float> AsFloat(const Value& value);
+std::optional<double> AsDouble(const Value& value);
+std::optional<bool> AsBool(const Value& value);
+
+// A member of an object; nullptr when `object` is no object or has no such member.
+const Value* Find(const Value& object, std::string_view key);
+
+// Typed member reads: a missing member and one of another type are both "nothing".
+std::optional<std::string> GetString(const Value& object, std::string_view key);
+std::optional<int> GetInt(const Value& object, std::string_view key);
+std::optional<float> GetFloat(const Value& object, std::string_view key);
+std::optional<double> GetDouble(const Value& object, std::string_view key);
+std::optional<bool> GetBool(const Value& object, std::string_view key);
+// ...and with the caller's default in place of nothing.
+std::string GetString(const Value& object, std::string_view key, std::string_view def);
+int GetInt(const Value& object, std::string_view key, int def);
+float GetFloat(const Value& object, std::string_view key, float def);
+double GetDouble(const Value& object, std::string_view key, double def);
+bool GetBool(const Value& object, std::string_view key, bool def);
+// Nested containers, or nullptr when missing or of another type.
+const Value* GetObject(const Value& object, std::string_view key);
+const Value* GetArray(const Value& object, std::string_view key);
+
+// Reads an authored asset whose every field must be present with its type. The first fault is
+// kept as "<file>: <field path>: <what>", e.g.
+// "settings/GameSettings.json: roomDataProperties[2].npcData.poolID: expected a string (found a number)";
+// once a fault is kept the later reads do nothing. Paths are dotted member names with [i] for
+// array elements; `path` arguments name the object that holds `key` ("" for the top level).
+class StrictReader {
+public:
+    explicit StrictReader(std::string fileName);
+
+    bool ok() const { return m_Error.empty(); }
+    const std::string& error() const { return m_Error; }
+    const std::string& fileName() const { return m_FileName; }
+
+    void Fail(std::string_view path, std::string_view what);
+
+    void Read(const Value& object, std::string_view path, std::string_view key, std::string& out);
+    void Read(const Value& object, std::string_view path, std::string_view key, int& out);
+    void Read(const Value& object, std::string_view path, std::string_view key, float& out);
+    void Read(const Value& object, std::string_view path, std::string_view key, bool& out);
+    void Read(const Value& object, std::string_view path, std::string_view key, std::vector<std::string>& out);
+    void Read(const Value& object, std::string_view path, std::string_view key, std::vector<int>& out);
+    // A fixed-length array of numbers (vectors, colours).
+    void ReadFloats(const Value& object, std::string_view path, std::string_view key, float* out, std::size_t count);
+
+    // An enumeration written by member name; `choices` lists the names for the error text.
+    template <typename E, typename FromName>
+    void ReadEnum(const Value& object, std::string_view path, std::string_view key, E& out, FromName fromName,
+                  std::string_view choices) {
+        std::string name;
+        Read(object, path, key, name);
+        if (!ok()) return;
+        if (auto v = fromName(name)) {
+            out = *v;
+            return;
+        }
+        Fail(Join(path, key), "expected one of " + std::string(choices) + " (found \"" + name + "\")");
+    }
+
+    // The member as an object / array, or nullptr after recording a fault. An optional array that
+    // is absent gives nullptr without a fault.
+    const Value* Object(const Value& object, std::string_view path, std::string_view key);
+    const Value* Array(const Value& object, std::string_view path, std::string_view key, bool optional = false);
+    // A value (the document or an array element) that must be an object.
+    bool ExpectObject(const Value& value, std::string_view path);
+
+    // Members the reader does not know are logged as warnings (a misspelt optional field would
+    // otherwise be ignored in silence).
+    void WarnUnknown(const Value& object, std::string_view path, std::initializer_list<std::string_view> known) const;
+
+    static std::string Join(std::string_view path, std::string_view key);
+    static std::string Index(std::string_view path, std::size_t i);
+
+private:
+    const Value* Member(const Value& object, std::string_view path, std::string_view key, std::string_view expected);
+
+    std::string m_FileName;
+    std::string m_Error;
+};
+
+}  // namespace engine::json

@@ -1,0 +1,427 @@
+#include "platform/PlayerPrefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <variant>
+#include <vector>
+
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+constexpr const char* kFileName = "prefs.json";
+
+using EntryValue = std::variant<std::string, int, float>;
+using Entries = std::map<std::string, EntryValue, std::less<>>;
+
+struct State {
+    fs::path dir;
+    bool open = false;
+    bool dirty = false;
+    Entries entries;
+    // Unreadable files that could not be renamed aside at Open; a flush must not replace them
+    // before they are out of the way.
+    std::vector<fs::path> pendingAside;
+    PlayerPrefs::FlushStop stop = PlayerPrefs::FlushStop::none;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+fs::path MainPath(const fs::path& dir) { return dir / kFileName; }
+fs::path BackupPath(const fs::path& dir) { return dir / (std::string(kFileName) + ".bak"); }
+fs::path TempPath(const fs::path& dir) { return dir / (std::string(kFileName) + ".tmp"); }
+
+std::string Errno() { return std::strerror(errno); }
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// --- the file format ---
+
+std::string SerializeEntries(const Entries& entries) {
+    json::Value obj = json::Value::object();
+    for (const auto& [key, value] : entries) {
+        json::Value e = json::Value::object();
+        if (auto s = std::get_if<std::string>(&value)) {
+            e["type"] = "string";
+            e["value"] = *s;
+        } else if (auto i = std::get_if<int>(&value)) {
+            e["type"] = "int";
+            e["value"] = *i;
+        } else {
+            e["type"] = "float";
+            e["value"] = static_cast<double>(std::get<float>(value));
+        }
+        obj[key] = std::move(e);
+    }
+    return json::Dump(obj);
+}
+
+std::string SerializeFile(const Entries& entries) {
+    const std::string body = SerializeEntries(entries);
+    std::string text;
+    text.reserve(body.size() + 64);
+    text += "{\"format\":";
+    text += std::to_string(kFormatVersion);
+    text += ",\"checksum\":\"";
+    text += PlayerPrefs::Checksum(body);
+    text += "\",\"entries\":";
+    text += body;
+    text += "}\n";
+    return text;
+}
+
+struct ReadResult {
+    bool ok = false;
+    Entries entries;
+    std::string reason;
+};
+
+ReadResult Fail(std::string reason) {
+    ReadResult r;
+    r.reason = std::move(reason);
+    return r;
+}
+
+ReadResult ReadStoreFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail("cannot be read");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return Fail("read error");
+    const std::string text = ss.str();
+    if (text.empty()) return Fail("empty file");
+
+    auto doc = json::Parse(text);
+    if (!doc) return Fail("not valid JSON, truncated or damaged");
+    if (!doc->is_object()) return Fail("not a JSON object");
+    auto format = json::GetInt(*doc, "format");
+    if (!format) return Fail("no format version");
+    if (*format != kFormatVersion) return Fail("unsupported format version " + std::to_string(*format));
+    auto checksum = json::GetString(*doc, "checksum");
+    if (!checksum) return Fail("no checksum");
+    const json::Value* entries = json::GetObject(*doc, "entries");
+    if (!entries) return Fail("no entries");
+    if (PlayerPrefs::Checksum(json::Dump(*entries)) != *checksum) return Fail("checksum mismatch");
+
+    ReadResult r;
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
+        const json::Value& e = it.value();
+        auto type = json::GetString(e, "type");
+        const json::Value* value = json::Find(e, "value");
+        std::optional<EntryValue> v;
+        if (type && value) {
+            if (*type == "string") {
+                if (auto s = json::AsString(*value)) v = std::move(*s);
+            } else if (*type == "int") {
+                if (auto i = json::AsInt(*value)) v = *i;
+            } else if (*type == "float") {
+                if (auto f = json::AsFloat(*value); f && std::isfinite(*f)) v = *f;
+            }
+        }
+        if (!v) return Fail("entry \"" + it.key() + "\" has the wrong shape");
+        r.entries.emplace(it.key(), std::move(*v));
+    }
+    r.ok = true;
+    return r;
+}
+
+// Moves an unreadable file out of the way without overwriting anything already set aside.
+bool SetAside(const fs::path& file, fs::path* movedTo) {
+    const std::string base = file.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    fs::path target = base;
+    for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);
+    if (std::rename(file.c_str(), target.c_str()) != 0) {
+        *movedTo = fs::path();
+        return false;
+    }
+    *movedTo = target;
+    return true;
+}
+
+// --- durable writing ---
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SyncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The previous file becomes the backup. A hard link keeps prefs.json in place the whole time;
+// where links are not supported, a copy does.
+void KeepBackup(const fs::path& main, const fs::path& backup) {
+    if (!Exists(main)) return;
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+        Log::Warning("Preferences: cannot replace the backup " + backup.string() + ": " + Errno());
+        return;
+    }
+    if (::link(main.c_str(), backup.c_str()) == 0) return;
+    std::error_code ec;
+    fs::copy_file(main, backup, fs::copy_options::overwrite_existing, ec);
+    if (ec) Log::Warning("Preferences: cannot keep the backup " + backup.string() + ": " + ec.message());
+}
+
+bool FlushFailed(const std::string& what) {
+    Log::Error("Preferences not saved to " + MainPath(S().dir).string() + ": " + what);
+    return false;
+}
+
+template <typename T>
+void Put(std::string_view key, T value) {
+    auto& s = S();
+    auto it = s.entries.find(key);
+    if (it != s.entries.end()) {
+        if (auto cur = std::get_if<T>(&it->second); cur && *cur == value) return;
+        it->second = std::move(value);
+    } else {
+        s.entries.emplace(std::string(key), std::move(value));
+    }
+    s.dirty = true;
+}
+
+template <typename T>
+const T* Get(std::string_view key) {
+    auto& s = S();
+    auto it = s.entries.find(key);
+    return it == s.entries.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
+
+std::string PlayerPrefs::Checksum(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+fs::path PlayerPrefs::DefaultDataDir() {
+    // Relative XDG paths are to be ignored, as the base-directory rules say.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute())
+        return fs::path(x) / "wardwalk";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "wardwalk";
+    std::error_code ec;
+    return fs::current_path(ec) / ".wardwalk";
+}
+
+bool PlayerPrefs::Open(const fs::path& dataDir) {
+    auto& s = S();
+    s.dir = dataDir;
+    s.open = true;
+    s.dirty = false;
+    s.entries.clear();
+    s.pendingAside.clear();
+
+    const fs::path main = MainPath(dataDir);
+    const fs::path backup = BackupPath(dataDir);
+    const bool hasMain = Exists(main);
+    const bool hasBackup = Exists(backup);
+    if (!hasMain && !hasBackup) return true;  // a first run
+
+    std::string message;
+    if (hasMain) {
+        ReadResult r = ReadStoreFile(main);
+        if (r.ok) {
+            s.entries = std::move(r.entries);
+            return true;
+        }
+        fs::path moved;
+        if (SetAside(main, &moved)) {
+            message = "Preferences file " + main.string() + " is unreadable (" + r.reason + "); kept it as " +
+                      moved.string();
+        } else {
+            s.pendingAside.push_back(main);
+            message = "Preferences file " + main.string() + " is unreadable (" + r.reason +
+                      ") and could not be set aside (" + Errno() + "); it will not be overwritten";
+        }
+    } else {
+        message = "Preferences file " + main.string() + " is missing";
+    }
+
+    if (!hasBackup) {
+        Log::Error(message + "; no backup, starting with empty preferences");
+        return false;
+    }
+    ReadResult b = ReadStoreFile(backup);
+    if (b.ok) {
+        s.entries = std::move(b.entries);
+        s.dirty = true;  // the next flush writes prefs.json again
+        if (hasMain) Log::Error(message + "; loaded the backup " + backup.string());
+        else Log::Warning(message + "; loaded the backup " + backup.string());
+        return !hasMain;
+    }
+    fs::path movedBackup;
+    if (SetAside(backup, &movedBackup)) {
+        message += "; the backup " + backup.string() + " is unreadable too (" + b.reason + "), kept it as " +
+                   movedBackup.string();
+    } else {
+        s.pendingAside.push_back(backup);
+        message += "; the backup " + backup.string() + " is unreadable too (" + b.reason + ")";
+    }
+    Log::Error(message + "; starting with empty preferences");
+    return false;
+}
+
+bool PlayerPrefs::IsOpen() { return S().open; }
+const fs::path& PlayerPrefs::DataDir() { return S().dir; }
+fs::path PlayerPrefs::FilePath() { return MainPath(S().dir); }
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
+    const std::string* v = Get<std::string>(key);
+    return v ? *v : std::string(def);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    auto& s = S();
+    auto it = s.entries.find(key);
+    if (it == s.entries.end()) {
+        s.entries.emplace(std::string(key), std::string(value));
+    } else if (auto cur = std::get_if<std::string>(&it->second)) {
+        if (*cur == value) return;
+        cur->assign(value.data(), value.size());
+    } else {
+        it->second = std::string(value);
+    }
+    s.dirty = true;
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int def) {
+    const int* v = Get<int>(key);
+    return v ? *v : def;
+}
+void PlayerPrefs::SetInt(std::string_view key, int value) { Put<int>(key, value); }
+
+float PlayerPrefs::GetFloat(std::string_view key, float def) {
+    const float* v = Get<float>(key);
+    return v ? *v : def;
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Warning("Preferences: " + std::string(key) + " cannot store a value that is not a finite number; kept as it was");
+        return;
+    }
+    Put<float>(key, value);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) { return S().entries.find(key) != S().entries.end(); }
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    auto& s = S();
+    auto it = s.entries.find(key);
+    if (it == s.entries.end()) return;
+    s.entries.erase(it);
+    s.dirty = true;
+}
+
+void PlayerPrefs::DeleteAll() {
+    auto& s = S();
+    if (s.entries.empty()) return;
+    s.entries.clear();
+    s.dirty = true;
+}
+
+bool PlayerPrefs::HasUnsavedChanges() { return S().dirty; }
+
+void PlayerPrefs::SetFlushStopForTests(FlushStop stop) { S().stop = stop; }
+
+bool PlayerPrefs::Save() {
+    auto& s = S();
+    if (!s.open) {
+        Log::Warning("Preferences: not opened on a data folder, nothing written");
+        return false;
+    }
+    if (!s.dirty) return true;  // the file already holds exactly this
+
+    std::error_code ec;
+    fs::create_directories(s.dir, ec);
+    if (ec) return FlushFailed("cannot create the folder " + s.dir.string() + ": " + ec.message());
+
+    // An unreadable file that Open could not move is moved now, or nothing is written over it.
+    for (auto it = s.pendingAside.begin(); it != s.pendingAside.end();) {
+        fs::path moved;
+        if (!Exists(*it)) {
+            it = s.pendingAside.erase(it);
+        } else if (SetAside(*it, &moved)) {
+            Log::Error("Preferences: the unreadable file " + it->string() + " is now kept as " + moved.string());
+            it = s.pendingAside.erase(it);
+        } else {
+            return FlushFailed("the unreadable file " + it->string() + " cannot be set aside: " + Errno());
+        }
+    }
+
+    const fs::path main = MainPath(s.dir);
+    const fs::path temp = TempPath(s.dir);
+    const std::string text = SerializeFile(s.entries);
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return FlushFailed("cannot write " + temp.string() + ": " + Errno());
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+        const std::string why = Errno();
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return FlushFailed("cannot write " + temp.string() + ": " + why);
+    }
+    if (::close(fd) != 0) {
+        const std::string why = Errno();
+        ::unlink(temp.c_str());
+        return FlushFailed("cannot write " + temp.string() + ": " + why);
+    }
+    if (s.stop == FlushStop::afterTempWrite) return false;
+
+    KeepBackup(main, BackupPath(s.dir));
+    if (s.stop == FlushStop::afterBackup) return false;
+
+    if (std::rename(temp.c_str(), main.c_str()) != 0) {
+        const std::string why = Errno();
+        ::unlink(temp.c_str());
+        return FlushFailed("cannot replace " + main.string() + ": " + why);
+    }
+    if (!SyncFolder(s.dir)) Log::Warning("Preferences: cannot sync the folder " + s.dir.string() + ": " + Errno());
+    s.dirty = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "platform/Json.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Log.h"
+
+namespace json = engine::json;
+using engine::Log;
+using engine::LogLevel;
+
+namespace {
+
+class JsonTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::StartCapture(); }
+    void TearDown() override { Log::StopCapture(); }
+};
+
+TEST_F(JsonTest, ParseObjectTakesOnlyObjectsAndLogsTheRest) {
+    struct Case {
+        const char* text;
+        bool object;
+    };
+    const Case cases[] = {
+        {R"({"a":1})", true}, {"{}", true},           {"", false},           {"not json", false},
+        {R"({"a":)", false},  {"[1,2]", false},       {R"("text")", false},  {"42", false},
+        {"null", false},      {R"({"a":1} x)", false}, {"\xff\xfe", false},
+    };
+    for (const auto& c : cases) {
+        Log::ClearCapture();
+        auto v = json::ParseObject(c.text, "G.room.dentalRoom1");
+        EXPECT_EQ(v.has_value(), c.object) << c.text;
+        EXPECT_EQ(Log::Contains("G.room.dentalRoom1", LogLevel::error), !c.object) << c.text;
+    }
+}
+
+TEST_F(JsonTest, ParseWithErrorSaysWhere) {
+    std::string why;
+    EXPECT_FALSE(json::Parse("{\n  \"a\": 1,\n  \"b\": ]\n}", &why));
+    EXPECT_NE(why.find("line 3"), std::string::npos) << why;
+    EXPECT_EQ(why.find("[json.exception"), std::string::npos) << why;
+}
+
+TEST_F(JsonTest, MemberOfTheWrongTypeCountsAsMissing) {
+    const auto o = *json::Parse(
+        R"({"s":"x","i":3,"neg":-2,"f":2.5,"whole":5.0,"big":1e12,"huge":4294967296,"b":true,"n":null,"o":{},"a":[]})");
+
+    EXPECT_EQ(json::GetString(o, "s"), "x");
+    EXPECT_EQ(json::GetString(o, "i"), std::nullopt);
+    EXPECT_EQ(json::GetString(o, "n"), std::nullopt);
+    EXPECT_EQ(json::GetString(o, "missing", "def"), "def");
+    EXPECT_EQ(json::GetString(o, "i", "def"), "def");
+
+    EXPECT_EQ(json::GetInt(o, "i"), 3);
+    EXPECT_EQ(json::GetInt(o, "neg"), -2);
+    EXPECT_EQ(json::GetInt(o, "whole"), 5);
+    EXPECT_EQ(json::GetInt(o, "f"), std::nullopt);     // not whole
+    EXPECT_EQ(json::GetInt(o, "big"), std::nullopt);   // beyond 32 bits
+    EXPECT_EQ(json::GetInt(o, "huge"), std::nullopt);  // beyond 32 bits, unsigned
+    EXPECT_EQ(json::GetInt(o, "b"), std::nullopt);     // booleans are no numbers
+    EXPECT_EQ(json::GetInt(o, "s", 7), 7);
+
+    EXPECT_EQ(json::GetFloat(o, "i"), 3.0f);
+    EXPECT_EQ(json::GetFloat(o, "f"), 2.5f);
+    EXPECT_EQ(json::GetFloat(o, "s"), std::nullopt);
+    EXPECT_EQ(json::GetBool(o, "b"), true);
+    EXPECT_EQ(json::GetBool(o, "i"), std::nullopt);
+    EXPECT_EQ(json::GetBool(o, "i", false), false);
+
+    EXPECT_NE(json::GetObject(o, "o"), nullptr);
+    EXPECT_EQ(json::GetObject(o, "a"), nullptr);
+    EXPECT_NE(json::GetArray(o, "a"), nullptr);
+    EXPECT_EQ(json::GetArray(o, "o"), nullptr);
+
+    // Reading a member of something that is no object is "missing" too, not an exception.
+    const auto arr = *json::Parse("[1,2]");
+    EXPECT_EQ(json::GetInt(arr, "0"), std::nullopt);
+    EXPECT_EQ(json::Find(arr, "x"), nullptr);
+}
+
+TEST_F(JsonTest, DumpIsCompactKeepsOrderAndSurvivesBadUtf8) {
+    json::Value v = json::Value::object();
+    v["z"] = "line\nbreak \"quoted\"\ttab";
+    v["a"] = 1;
+    v["m"] = json::Value::array({1, 2});
+    EXPECT_EQ(json::Dump(v), R"({"z":"line\nbreak \"quoted\"\ttab","a":1,"m":[1,2]})");
+
+    v["bad"] = std::string("ok\xff");
+    std::string text;
+    EXPECT_NO_THROW(text = json::Dump(v));
+    EXPECT_NE(text.find("\"bad\":\"ok\xEF\xBF\xBD\""), std::string::npos) << text;  // U+FFFD
+}
+
+TEST_F(JsonTest, AppendQuotedPrintsStringsExactlyAsDump) {
+    const std::string texts[] = {
+        "",
+        "plain",
+        "quote \" backslash \\ slash /",
+        "\b\f\n\r\t",
+        std::string("\0\x01\x1f\x7f", 4),
+        "牙1房_锁 é ß 😀 \xF4\x8F\xBF\xBF",
+        R"({"roomData":"{\"unlock\":true}","cashInStack":30})",
+    };
+    for (const auto& t : texts) {
+        std::string out = "prefix";
+        json::AppendQuoted(out, t);
+        EXPECT_EQ(out, "prefix" + json::Dump(json::Value(t))) << t;
+    }
+    // Broken UTF-8 (stray continuation, cut sequence, overlong, surrogate, beyond U+10FFFF)
+    // still gives a string literal that reads back.
+    for (const char* bad : {"a\x80" "b", "\xE7\x89", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+        std::string out;
+        json::AppendQuoted(out, bad);
+        auto back = json::Parse(out);
+        ASSERT_TRUE(back && back->is_string()) << out;
+        EXPECT_NE(back->get<std::string>().find("\xEF\xBF\xBD"), std::string::npos);
+    }
+}
+
+TEST_F(JsonTest, StrictReaderKeepsTheFirstFaultWithItsPath) {
+    const auto doc = *json::Parse(R"({"rooms":[{"name":"a"},{"name":7}],"count":"three"})");
+    json::StrictReader r("dir/file.json");
+    const json::Value* rooms = r.Array(doc, "", "rooms");
+    ASSERT_NE(rooms, nullptr);
+    std::string name;
+    for (std::size_t i = 0; i < rooms->size(); ++i)
+        r.Read((*rooms)[i], json::StrictReader::Index("rooms", i), "name", name);
+    int count = 0;
+    r.Read(doc, "", "count", count);  // a second fault, not reported over the first
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "dir/file.json: rooms[1].name: expected a string (found a number)");
+
+    json::StrictReader missing("f.json");
+    bool flag = false;
+    missing.Read(doc, "", "flag", flag);
+    EXPECT_EQ(missing.error(), "f.json: flag: missing (expected true or false)");
+}
+
+}  // namespace
