@@ -1,0 +1,322 @@
+#include "data/GameSettings.h"
+
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+
+using engine::Log;
+namespace json = engine::json;
+using json::StrictReader;
+using json::Value;
+
+namespace {
+
+struct Holder {
+    bool attempted = false;
+    GameSettings settings;
+};
+
+Holder& Instance() {
+    static Holder h;
+    return h;
+}
+
+constexpr std::string_view kRoomTypes =
+    "nil, receptionDesk, dentalRoom1, surgicalRoom1, surgicalRoom2, dentalRoom2, restroom, restroomStore";
+
+void ReadVec3(StrictReader& r, const Value& o, std::string_view path, std::string_view key, glm::vec3& out) {
+    float v[3] = {out.x, out.y, out.z};
+    r.ReadFloats(o, path, key, v, 3);
+    if (r.ok()) out = glm::vec3(v[0], v[1], v[2]);
+}
+
+// Calls `each(element, elementPath)` for every element of the array member `key`, which must
+// hold objects.
+template <typename F>
+void ForEachObject(StrictReader& r, const Value& o, std::string_view path, std::string_view key, F each,
+                   bool optional = false) {
+    const Value* arr = r.Array(o, path, key, optional);
+    if (!arr) return;
+    const std::string p = StrictReader::Join(path, key);
+    for (std::size_t i = 0; i < arr->size() && r.ok(); ++i) {
+        const std::string ip = StrictReader::Index(p, i);
+        if (r.ExpectObject((*arr)[i], ip)) each((*arr)[i], ip);
+    }
+}
+
+template <typename F>
+void WithObject(StrictReader& r, const Value& o, std::string_view path, std::string_view key, F read) {
+    if (const Value* v = r.Object(o, path, key)) read(*v, StrictReader::Join(path, key));
+}
+
+void ReadNonEmpty(StrictReader& r, const Value&, std::string_view path, std::string_view key, std::size_t size) {
+    if (r.ok() && size == 0) r.Fail(StrictReader::Join(path, key), "must not be empty");
+}
+
+GameSettings::AvatarProperty ReadAvatar(StrictReader& r, const Value& o, std::string_view p) {
+    GameSettings::AvatarProperty a;
+    r.WarnUnknown(o, p, {"id", "desc", "actionTime", "moveSpeed"});
+    r.Read(o, p, "id", a.id);
+    r.Read(o, p, "desc", a.desc);
+    r.Read(o, p, "actionTime", a.actionTime);
+    r.Read(o, p, "moveSpeed", a.moveSpeed);
+    return a;
+}
+
+GameSettings::NPCProperty ReadNpcProperty(StrictReader& r, const Value& o, std::string_view p) {
+    GameSettings::NPCProperty n;
+    r.WarnUnknown(o, p, {"avatarPoolID", "avatarProperties", "figureIDs"});
+    r.Read(o, p, "avatarPoolID", n.avatarPoolID);
+    ForEachObject(r, o, p, "avatarProperties",
+                  [&](const Value& e, const std::string& ep) { n.avatarProperties.push_back(ReadAvatar(r, e, ep)); });
+    ReadNonEmpty(r, o, p, "avatarProperties", n.avatarProperties.size());
+    r.Read(o, p, "figureIDs", n.figureIDs);
+    ReadNonEmpty(r, o, p, "figureIDs", n.figureIDs.size());
+    return n;
+}
+
+GameSettings::ItemProperty ReadItem(StrictReader& r, const Value& o, std::string_view p) {
+    GameSettings::ItemProperty it;
+    r.WarnUnknown(o, p, {"id", "type", "activeTime", "effectType", "value", "title", "desc"});
+    r.Read(o, p, "id", it.id);
+    r.ReadEnum(o, p, "type", it.type, ItemTypeFromName, "sustain, consume, permanent");
+    r.Read(o, p, "activeTime", it.activeTime);
+    r.ReadEnum(o, p, "effectType", it.effectType, ItemEffectTypeFromName, "moveSpeed, cash, exp, actionTime");
+    r.Read(o, p, "value", it.value);
+    r.Read(o, p, "title", it.title);
+    r.Read(o, p, "desc", it.desc);
+    return it;
+}
+
+GameSettings::LevelupEvent ReadEvent(StrictReader& r, const Value& o, std::string_view path) {
+    GameSettings::LevelupEvent e;
+    WithObject(r, o, path, "eventProperty", [&](const Value& v, const std::string& p) {
+        r.WarnUnknown(v, p, {"eventID", "lockEventID"});
+        r.Read(v, p, "eventID", e.eventID);
+        r.Read(v, p, "lockEventID", e.lockEventID);
+    });
+    return e;
+}
+
+GameSettings::UnlockData ReadUnlock(StrictReader& r, const Value& o, std::string_view p) {
+    GameSettings::UnlockData u;
+    r.WarnUnknown(o, p, {"cost", "eventProperty"});
+    r.Read(o, p, "cost", u.cost);
+    u.eventProperty = ReadEvent(r, o, p);
+    return u;
+}
+
+GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::string_view p) {
+    GameSettings::RoomDataProperty room;
+    r.WarnUnknown(o, p,
+                  {"roomType", "treatment", "playerActionTime", "registrationCost", "treatmentCost", "miniGame",
+                   "npcData", "npcUnlockData", "npcLevelupData", "roomUnlockData", "roomLevelupData"});
+    r.ReadEnum(o, p, "roomType", room.roomType, RoomTypeFromName, kRoomTypes);
+    r.Read(o, p, "treatment", room.treatment);
+    r.Read(o, p, "playerActionTime", room.playerActionTime);
+    r.Read(o, p, "registrationCost", room.registrationCost);
+    r.Read(o, p, "treatmentCost", room.treatmentCost);
+    WithObject(r, o, p, "miniGame", [&](const Value& v, const std::string& mp) {
+        r.WarnUnknown(v, mp, {"rate", "gameType", "actionTime"});
+        r.Read(v, mp, "rate", room.miniGame.rate);
+        r.ReadEnum(v, mp, "gameType", room.miniGame.gameType, MiniGameTypeFromName, "dentist");
+        r.Read(v, mp, "actionTime", room.miniGame.actionTime);
+    });
+    WithObject(r, o, p, "npcData", [&](const Value& v, const std::string& np) {
+        r.WarnUnknown(v, np, {"poolID", "figureID", "propertyID"});
+        r.Read(v, np, "poolID", room.npcData.poolID);
+        r.Read(v, np, "figureID", room.npcData.figureID);
+        r.Read(v, np, "propertyID", room.npcData.propertyID);
+    });
+    WithObject(r, o, p, "npcUnlockData",
+               [&](const Value& v, const std::string& up) { room.npcUnlockData = ReadUnlock(r, v, up); });
+    ForEachObject(r, o, p, "npcLevelupData", [&](const Value& v, const std::string& lp) {
+        GameSettings::NPCLevelupData l;
+        r.WarnUnknown(v, lp, {"cost", "eventProperty", "actionTime", "moveSpeed"});
+        r.Read(v, lp, "cost", l.cost);
+        l.eventProperty = ReadEvent(r, v, lp);
+        r.Read(v, lp, "actionTime", l.actionTime);
+        r.Read(v, lp, "moveSpeed", l.moveSpeed);
+        room.npcLevelupData.push_back(std::move(l));
+    });
+    // Level 0 is the level an unlock reaches, so every table has at least that row.
+    ReadNonEmpty(r, o, p, "npcLevelupData", room.npcLevelupData.size());
+    WithObject(r, o, p, "roomUnlockData",
+               [&](const Value& v, const std::string& up) { room.roomUnlockData = ReadUnlock(r, v, up); });
+    ForEachObject(r, o, p, "roomLevelupData", [&](const Value& v, const std::string& lp) {
+        GameSettings::RoomLevelupData l;
+        r.WarnUnknown(v, lp, {"cost", "eventProperty", "exp", "cashGainTimes", "specialDatas"});
+        r.Read(v, lp, "cost", l.cost);
+        l.eventProperty = ReadEvent(r, v, lp);
+        r.Read(v, lp, "exp", l.exp);
+        r.Read(v, lp, "cashGainTimes", l.cashGainTimes);
+        ForEachObject(
+            r, v, lp, "specialDatas",
+            [&](const Value& s, const std::string& sp) {
+                GameSettings::RoomSpecialData d;
+                r.WarnUnknown(s, sp, {"ads", "exp", "cashGainTimes"});
+                r.Read(s, sp, "ads", d.ads);
+                r.Read(s, sp, "exp", d.exp);
+                r.Read(s, sp, "cashGainTimes", d.cashGainTimes);
+                l.specialDatas.push_back(d);
+            },
+            /*optional=*/true);
+        room.roomLevelupData.push_back(std::move(l));
+    });
+    ReadNonEmpty(r, o, p, "roomLevelupData", room.roomLevelupData.size());
+    return room;
+}
+
+}  // namespace
+
+std::optional<GameSettings> GameSettings::Parse(std::string_view text, std::string_view fileName, std::string* error) {
+    StrictReader r{std::string(fileName)};
+    std::string why;
+    auto doc = json::Parse(text, &why);
+    if (!doc) {
+        if (error) *error = std::string(fileName) + ": not valid JSON: " + why;
+        return std::nullopt;
+    }
+    GameSettings s;
+    const Value& o = *doc;
+    if (r.ExpectObject(o, "")) {
+        r.WarnUnknown(o, "",
+                      {"playerCameraDistance", "playerCameraAngle", "playerCameraActiveTime", "avatarRotateSpeed",
+                       "playerSightDistance", "playerFigureID", "playerPropety", "m_CustomerProperty",
+                       "m_DoctorProperty", "m_ItemProperties", "moneyStackMaxLayerNum", "moneyStackPerCashNum",
+                       "moneyBoxValueScale", "moneyBoxHideTime", "moneyBoxMinValue", "useSave",
+                       "gateWayLineSpawnCustomerTime", "levelExps", "roomDataProperties", "restroomData"});
+        ReadVec3(r, o, "", "playerCameraDistance", s.playerCameraDistance);
+        ReadVec3(r, o, "", "playerCameraAngle", s.playerCameraAngle);
+        r.Read(o, "", "playerCameraActiveTime", s.playerCameraActiveTime);
+        r.Read(o, "", "avatarRotateSpeed", s.avatarRotateSpeed);
+        r.Read(o, "", "playerSightDistance", s.playerSightDistance);
+        r.Read(o, "", "playerFigureID", s.playerFigureID);
+        WithObject(r, o, "", "playerPropety",
+                   [&](const Value& v, const std::string& p) { s.playerPropety = ReadAvatar(r, v, p); });
+        WithObject(r, o, "", "m_CustomerProperty",
+                   [&](const Value& v, const std::string& p) { s.m_CustomerProperty = ReadNpcProperty(r, v, p); });
+        WithObject(r, o, "", "m_DoctorProperty",
+                   [&](const Value& v, const std::string& p) { s.m_DoctorProperty = ReadNpcProperty(r, v, p); });
+        ForEachObject(r, o, "", "m_ItemProperties",
+                      [&](const Value& v, const std::string& p) { s.m_ItemProperties.push_back(ReadItem(r, v, p)); });
+        r.Read(o, "", "moneyStackMaxLayerNum", s.moneyStackMaxLayerNum);
+        r.Read(o, "", "moneyStackPerCashNum", s.moneyStackPerCashNum);
+        // Bills are counted by dividing by this.
+        if (r.ok() && s.moneyStackPerCashNum <= 0) r.Fail("moneyStackPerCashNum", "must be above 0");
+        r.Read(o, "", "moneyBoxValueScale", s.moneyBoxValueScale);
+        r.Read(o, "", "moneyBoxHideTime", s.moneyBoxHideTime);
+        r.Read(o, "", "moneyBoxMinValue", s.moneyBoxMinValue);
+        r.Read(o, "", "useSave", s.useSave);
+        r.Read(o, "", "gateWayLineSpawnCustomerTime", s.gateWayLineSpawnCustomerTime);
+        r.Read(o, "", "levelExps", s.levelExps);
+        ReadNonEmpty(r, o, "", "levelExps", s.levelExps.size());
+        ForEachObject(r, o, "", "roomDataProperties", [&](const Value& v, const std::string& p) {
+            s.roomDataProperties.push_back(ReadRoom(r, v, p));
+        });
+        WithObject(r, o, "", "restroomData", [&](const Value& v, const std::string& p) {
+            r.WarnUnknown(v, p,
+                          {"inRoomRate", "bucketHeight", "carryNum", "playerActionTime", "customerActionTime",
+                           "bucketUseTimes"});
+            r.Read(v, p, "inRoomRate", s.restroomData.inRoomRate);
+            r.Read(v, p, "bucketHeight", s.restroomData.bucketHeight);
+            r.Read(v, p, "carryNum", s.restroomData.carryNum);
+            r.Read(v, p, "playerActionTime", s.restroomData.playerActionTime);
+            r.Read(v, p, "customerActionTime", s.restroomData.customerActionTime);
+            r.Read(v, p, "bucketUseTimes", s.restroomData.bucketUseTimes);
+        });
+    }
+    if (!r.ok()) {
+        if (error) *error = r.error();
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < s.roomDataProperties.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (s.roomDataProperties[i].roomType == s.roomDataProperties[j].roomType)
+                Log::Warning(std::string(fileName) + ": roomDataProperties[" + std::to_string(i) + "]: a second row for " +
+                             std::string(RoomTypeName(s.roomDataProperties[i].roomType)) + ", which is never read");
+    return s;
+}
+
+bool GameSettings::Load(std::string* error) {
+    auto& h = Instance();
+    h.attempted = true;
+    h.settings = GameSettings();
+    std::string err;
+    const std::string file = engine::Resources::FilePath(kResource).string();
+    std::optional<GameSettings> loaded;
+    if (auto text = engine::Resources::LoadText(kResource, &err)) loaded = Parse(*text, file, &err);
+    if (!loaded) {
+        Log::Error(err);
+        if (error) *error = err;
+        return false;
+    }
+    h.settings = std::move(*loaded);
+    return true;
+}
+
+const GameSettings& GameSettings::GetInstance() {
+    auto& h = Instance();
+    if (!h.attempted) Load(nullptr);
+    return h.settings;
+}
+
+void GameSettings::SetInstanceForTests(GameSettings settings) {
+    auto& h = Instance();
+    h.attempted = true;
+    h.settings = std::move(settings);
+}
+
+void GameSettings::ResetForTests() {
+    auto& h = Instance();
+    h.attempted = false;
+    h.settings = GameSettings();
+}
+
+// --- lookups ---
+
+GameSettings::AvatarProperty GameSettings::GetAvatarProperty(std::string_view id, AvatarType avatarType) const {
+    if (id == playerPropety.id) return playerPropety;
+    if (const NPCProperty* set = GetNPCProperty(avatarType))
+        for (const auto& p : set->avatarProperties)
+            if (p.id == id) return p;
+    Log::Error("Avatar" + std::string(id) + "，并没有录入数据！！");
+    return AvatarProperty{};
+}
+
+const GameSettings::NPCProperty* GameSettings::GetNPCProperty(AvatarType avatarType) const {
+    switch (avatarType) {
+        case AvatarType::doctor: return m_DoctorProperty ? &*m_DoctorProperty : nullptr;
+        case AvatarType::customer: return m_CustomerProperty ? &*m_CustomerProperty : nullptr;
+        case AvatarType::player: break;
+    }
+    return nullptr;
+}
+
+GameSettings::AvatarProperty GameSettings::GetRandomAvatarProperty(AvatarType avatarType) const {
+    const NPCProperty* set = GetNPCProperty(avatarType);
+    if (!set || set->avatarProperties.empty()) return AvatarProperty{};
+    const int n = static_cast<int>(set->avatarProperties.size());
+    return set->avatarProperties[static_cast<std::size_t>(engine::Random::Range(0, n))];
+}
+
+std::string GameSettings::GetRandomAvatarFigureID(AvatarType avatarType) const {
+    const NPCProperty* set = GetNPCProperty(avatarType);
+    if (!set || set->figureIDs.empty()) return std::string();
+    const int n = static_cast<int>(set->figureIDs.size());
+    return set->figureIDs[static_cast<std::size_t>(engine::Random::Range(0, n))];
+}
+
+GameSettings::ItemProperty GameSettings::GetItemProperty(std::string_view id) const {
+    for (const auto& item : m_ItemProperties)
+        if (item.id == id) return item;
+    Log::Error("物品" + std::string(id) + "，并没有录入数据！！");
+    return ItemProperty{};
+}
+
+const GameSettings::RoomDataProperty* GameSettings::GetRoomDataProperty(RoomType roomType) const {
+    for (const auto& room : roomDataProperties)
+        if (room.roomType == roomType) return &room;
+    return nullptr;
+}

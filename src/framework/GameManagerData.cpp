@@ -1,0 +1,90 @@
+#include "framework/GameManagerData.h"
+
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace json = engine::json;
+
+namespace {
+struct Holder {
+    bool attempted = false;
+    GameManagerData data;
+};
+
+Holder& Instance() {
+    static Holder h;
+    return h;
+}
+}  // namespace
+
+std::optional<GameManagerData> GameManagerData::Parse(std::string_view text, std::string_view fileName,
+                                                      std::string* error) {
+    std::string why;
+    auto doc = json::Parse(text, &why);
+    if (!doc) {
+        if (error) *error = std::string(fileName) + ": not valid JSON: " + why;
+        return std::nullopt;
+    }
+    json::StrictReader r{std::string(fileName)};
+    GameManagerData d;
+    const json::Value& o = *doc;
+    if (r.ExpectObject(o, "")) {
+        r.WarnUnknown(o, "",
+                      {"showFPS", "musicVolume", "effectVolume", "musicClips", "effectClips", "buttonGlobalSound",
+                       "tipImage", "tipFont", "tipColor", "targetFrame"});
+        r.Read(o, "", "showFPS", d.showFPS);
+        r.Read(o, "", "musicVolume", d.musicVolume);
+        r.Read(o, "", "effectVolume", d.effectVolume);
+        r.Read(o, "", "musicClips", d.musicClips);
+        r.Read(o, "", "effectClips", d.effectClips);
+        r.Read(o, "", "buttonGlobalSound", d.buttonGlobalSound);
+        r.Read(o, "", "tipImage", d.tipImage);
+        r.Read(o, "", "tipFont", d.tipFont);
+        float c[4] = {0, 0, 0, 1};
+        r.ReadFloats(o, "", "tipColor", c, 4);
+        d.tipColor = glm::vec4(c[0], c[1], c[2], c[3]);
+        r.Read(o, "", "targetFrame", d.targetFrame);
+        if (r.ok() && d.targetFrame <= 0) r.Fail("targetFrame", "must be above 0");
+    }
+    if (!r.ok()) {
+        if (error) *error = r.error();
+        return std::nullopt;
+    }
+    return d;
+}
+
+bool GameManagerData::Load(std::string* error) {
+    auto& h = Instance();
+    h.attempted = true;
+    h.data = GameManagerData();
+    std::string err;
+    const std::string file = engine::Resources::FilePath(kResource).string();
+    std::optional<GameManagerData> loaded;
+    if (auto text = engine::Resources::LoadText(kResource, &err)) loaded = Parse(*text, file, &err);
+    if (!loaded) {
+        engine::Log::Error(err);
+        if (error) *error = err;
+        return false;
+    }
+    h.data = std::move(*loaded);
+    return true;
+}
+
+const GameManagerData& GameManagerData::GetInstance() {
+    auto& h = Instance();
+    if (!h.attempted) Load(nullptr);
+    return h.data;
+}
+
+void GameManagerData::SetInstanceForTests(GameManagerData data) {
+    auto& h = Instance();
+    h.attempted = true;
+    h.data = std::move(data);
+}
+
+void GameManagerData::ResetForTests() {
+    auto& h = Instance();
+    h.attempted = false;
+    h.data = GameManagerData();
+}
