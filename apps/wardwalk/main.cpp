@@ -1,1 +1,150 @@
-int main() { return 0; }
+// Wardwalk: the executable. Picks a backend (a window, or headless for tests, simulations and the
+// automatic player), boots the start scene and runs the frame loop until the window closes, a
+// signal arrives or the requested frames or seconds have run.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "framework/GameScenes.h"
+#include "platform/Backend.h"
+#include "platform/Counters.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+#if defined(WARDWALK_HAVE_SDL) && __has_include("platform/backends/sdl/SdlBackend.h")
+#include "platform/backends/sdl/SdlBackend.h"
+#define WARDWALK_WINDOW 1
+#endif
+
+namespace {
+
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+double MillisSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    std::optional<std::uint64_t> seed;
+    int fps = 60;
+    std::string dataDir;
+    std::string report;
+    std::string screenshot;
+    std::string scenario;
+    bool autoplay = false;
+};
+
+bool WriteReport(const std::string& path, long frames, double bootMs) {
+    nlohmann::ordered_json r;
+    r["frames"] = frames;
+    r["game_seconds"] = engine::Time::timeAsDouble();
+    r["active_scene"] = engine::SceneManager::GetActiveScene().name();
+    r["boot_ms"] = bootMs;
+    nlohmann::ordered_json counters = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : engine::Counters::All()) counters[name] = value;
+    r["counters"] = counters;
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) return false;
+    out << r.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Wardwalk: run a small hospital."};
+    app.add_flag("--headless", o.headless, "No window and no audio device; fixed frame time");
+    auto* secondsOpt = app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then quit")
+                           ->check(CLI::PositiveNumber);
+    auto* framesOpt = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
+    secondsOpt->excludes(framesOpt);
+    app.add_option("--seed", o.seed, "Seed of the random source");
+    app.add_option("--fps", o.fps, "Frames per second (headless: game time per frame is 1/fps)")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--data-dir", o.dataDir, "Folder of the saved game (prefs.json)");
+    app.add_option("--report", o.report, "Write a JSON report to this file at exit");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
+    app.add_option("--scenario", o.scenario, "Run a scenario instead of the plain game");
+    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::string msg = e.what();
+        std::cerr << "wardwalk: " << msg << " (see --help)\n";
+        return 2;
+    }
+
+    engine::Random::InitState(o.seed.value_or(static_cast<std::uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count())));
+
+    const std::filesystem::path dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
+                                                            : std::filesystem::path(o.dataDir);
+    engine::PlayerPrefs::Open(dataDir);
+
+    std::string error;
+    if (!wardwalk::LoadGameAssets(&error)) {
+        std::cerr << "wardwalk: " << error << "\n";
+        return 1;
+    }
+    if (!o.scenario.empty() && o.scenario != "default") {
+        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "'\n";
+        return 2;
+    }
+    wardwalk::RegisterGameContent();
+
+    std::unique_ptr<engine::Backend> backend;
+#ifdef WARDWALK_WINDOW
+    if (!o.headless) backend = engine::MakeSdlBackend();
+#endif
+    if (!backend) backend = engine::MakeHeadlessBackend();
+    engine::BackendOptions bo;
+    bo.fps = o.fps;
+    bo.screenshotPath = o.screenshot;
+    if (!backend->Init(bo, &error)) {
+        std::cerr << "wardwalk: " << error << "\n";
+        return 1;
+    }
+    engine::InstallQuitSignals();
+
+    engine::SceneManager::LoadScene(wardwalk::kStartScene);
+
+    long frames = 0;
+    double bootMs = -1;
+    const double limitSeconds = o.seconds.value_or(-1);
+    for (;;) {
+        if (o.frames && frames >= *o.frames) break;
+        if (limitSeconds > 0 && engine::Time::timeAsDouble() >= limitSeconds - 1e-9) break;
+        if (!backend->RunFrame()) {
+            ++frames;
+            break;
+        }
+        ++frames;
+        if (bootMs < 0 && engine::SceneManager::GetActiveScene().name() == wardwalk::kGameScene) bootMs = MillisSinceStart();
+    }
+
+    // Quitting: the quit hooks flush the preferences store.
+    engine::Engine::ApplicationQuit();
+    backend->Shutdown();
+    if (!o.report.empty() && !WriteReport(o.report, frames, bootMs)) {
+        std::cerr << "wardwalk: cannot write the report to " << o.report << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "framework/GameScenes.h"
+
+#include "data/GameSettings.h"
+#include "framework/GameManager.h"
+#include "framework/GameManagerData.h"
+#include "framework/SceneSplash.h"
+#include "framework/Scene_LoadCore.h"
+#include "hospital/HospitalScene.h"
+#include "platform/AudioClip.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/ui/Slider.h"
+
+namespace wardwalk {
+
+namespace {
+
+void BuildStartScene() {
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    engine::GameObject* sliderGo = engine::GameObject::Create("Slider", canvas->transform());
+    auto* slider = sliderGo->AddComponent<engine::Slider>();
+    engine::GameObject* loader = engine::GameObject::Create("LoadCore");
+    auto* core = loader->AddComponent<Scene_LoadCore>();
+    core->m_NextSceneName = kGameScene;
+    core->m_Slider = slider;
+    core->m_Log = true;
+}
+
+void BuildSplashScene() {
+    engine::GameObject* go = engine::GameObject::Create("SceneSplash");
+    go->AddComponent<SceneSplash>();
+}
+
+}  // namespace
+
+void RegisterGameContent() {
+    GameManager::RegisterTemplate();
+    engine::SceneManager::RegisterScene(kStartScene, BuildStartScene);
+    engine::SceneManager::RegisterScene(SceneSplash::kSceneName, BuildSplashScene);
+    engine::SceneManager::RegisterScene(kGameScene, BuildHospitalScene);
+}
+
+bool LoadGameAssets(std::string* error) {
+    if (!GameSettings::Load(error)) return false;
+    if (!GameManagerData::Load(error)) return false;
+    if (!engine::AudioClips::Load(error)) return false;
+    return true;
+}
+
+}  // namespace wardwalk

@@ -1,0 +1,89 @@
+#include "framework/Scene_Game.h"
+
+#include "framework/GameConst.h"
+#include "framework/MessageSystem.h"
+#include "platform/Counters.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+
+void Scene_Game::Awake() { m_Instance = this; }
+
+void Scene_Game::OnDestroy() {
+    if (m_Instance == this) m_Instance = nullptr;
+}
+
+void Scene_Game::Start() {
+    m_Pause = false;
+    MessageSystem::set_log(false);
+    Init();
+}
+
+void Scene_Game::Init() {
+    InitMiniGames();
+    const MessageArgs args{true};
+    MessageSystem::TriggerListener(GameConst::Message_Init(), &args);
+    StartGame();
+}
+
+void Scene_Game::RegisterMiniGame(MiniGameType type, std::unique_ptr<IMiniGameManager> manager) {
+    if (!manager) {
+        m_MiniGameMap.erase(type);
+        return;
+    }
+    m_MiniGameMap[type] = std::move(manager);
+}
+
+void Scene_Game::InitMiniGames() {
+    for (auto& [type, manager] : m_MiniGameMap) {
+        const MiniGameType t = type;
+        manager->Init(t, [this](MiniGameType gameType, const MessageArgs* values) { OnCloseMiniGame(gameType, values); });
+    }
+}
+
+void Scene_Game::Update() {
+    if (m_Pause) return;
+    const float dt = engine::Time::deltaTime();
+    // Tweens on the manual clock (the progress bars) move only here, so they stop while paused.
+    engine::Tweens::ManualUpdate(dt, dt);
+    const MessageArgs args{dt};
+    MessageSystem::TriggerListener(GameConst::Message_Update(), &args);
+    ++m_SteppedFrames;
+}
+
+void Scene_Game::StartMiniGame(MiniGameType miniGameType, std::function<void(bool)> onComplete) {
+    onMiniGameComplete = std::move(onComplete);
+    m_Pause = true;
+    auto it = m_MiniGameMap.find(miniGameType);
+    if (it != m_MiniGameMap.end()) {
+        it->second->StartMiniGame([this] { IntoMiniGame(); });
+        return;
+    }
+    engine::Log::Warning(engine::Format("没有{0}小游戏", MiniGameTypeName(miniGameType)));
+    // Nothing would ever unpause the hospital: give the caller its failure and carry on.
+    m_Pause = false;
+    if (auto cb = std::move(onMiniGameComplete)) {
+        onMiniGameComplete = nullptr;
+        cb(false);
+    }
+}
+
+void Scene_Game::IntoMiniGame() { m_Pause = true; }
+
+void Scene_Game::OnCloseMiniGame(MiniGameType gameType, const MessageArgs* values) {
+    const bool success = MessageArg<bool>(values, 0, false);
+    engine::Log::Debug(engine::Format("{0}游戏，成功{1}", MiniGameTypeName(gameType), success));
+    if (auto cb = std::move(onMiniGameComplete)) {
+        onMiniGameComplete = nullptr;
+        cb(success);
+    }
+    BackFromMiniGame();
+}
+
+void Scene_Game::BackFromMiniGame() { m_Pause = false; }
+
+void Scene_Game::Save() {
+    const MessageArgs args{true};
+    MessageSystem::TriggerListener(GameConst::Message_Save(), &args);
+}

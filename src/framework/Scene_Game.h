@@ -1,0 +1,53 @@
+#pragma once
+// The hospital scene's controller. It initialises the hospital in a fixed order, announces the end
+// of initialisation over the bus, and then drives every frame itself, so that one flag (`pause`)
+// freezes characters, rooms, timers and the tweens on the manual clock. It also keeps the registry
+// of mini-games and switches the hospital off while one runs.
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "minigames/IMiniGameManager.h"
+#include "platform/Component.h"
+
+class Scene_Game : public engine::Behaviour {
+public:
+    static Scene_Game* GetInstance() { return m_Instance; }
+
+    bool pause() const { return m_Pause; }
+    void set_pause(bool v) { m_Pause = v; }
+    const std::map<MiniGameType, std::unique_ptr<IMiniGameManager>>& m_MiniGames() const { return m_MiniGameMap; }
+    // Adds a mini-game manager under its type (replacing one already there).
+    void RegisterMiniGame(MiniGameType type, std::unique_ptr<IMiniGameManager> manager);
+
+    // Starts the mini-game of that type; `onComplete` receives true when it was completed.
+    void StartMiniGame(MiniGameType miniGameType, std::function<void(bool)> onComplete);
+    // Saves the hospital's own records and sends "message.save" so that every room saves itself.
+    void Save();
+
+    std::function<void(bool)> onMiniGameComplete;
+    bool m_DebugActive = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Frames the hospital actually stepped (not paused); reported by the headless runner.
+    long steppedFrames() const { return m_SteppedFrames; }
+
+protected:
+    virtual void StartGame() {}
+
+private:
+    void Init();
+    void InitMiniGames();
+    void IntoMiniGame();
+    void OnCloseMiniGame(MiniGameType gameType, const MessageArgs* values);
+    void BackFromMiniGame();
+
+    static inline Scene_Game* m_Instance = nullptr;
+    bool m_Pause = false;
+    std::map<MiniGameType, std::unique_ptr<IMiniGameManager>> m_MiniGameMap;
+    long m_SteppedFrames = 0;
+};
