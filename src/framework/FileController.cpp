@@ -179,7 +179,13 @@ std::string FileController::LoadFileFromLocal(const std::string& path) {
 engine::Routine FileController::LoadDataFromWeb(std::string path, BytesCallback onComplete) {
     // A refused scheme fails here, before any request is made.
     engine::UrlFetch request(std::move(path));
-    while (!request.isDone()) co_await engine::WaitForEndOfFrame{};
+    // An answer always comes on a later frame, even when a local server is quicker than the caller:
+    // callers set up what the answer needs after they start the request. Refusals log at once.
+    if (!request.isDone() || request.status() == engine::UrlFetch::Status::succeeded) {
+        do {
+            co_await engine::WaitForEndOfFrame{};
+        } while (!request.isDone());
+    }
     if (request.status() != engine::UrlFetch::Status::succeeded) {
         engine::Log::Error("错误 " + request.error());
         co_return;
