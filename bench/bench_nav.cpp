@@ -14,17 +14,7 @@
 #include "platform/PathMover.h"
 
 // Counts heap allocations so the walker frame can show it allocates nothing once warmed up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 namespace {
 
@@ -137,7 +127,7 @@ void BM_Step1000Walkers(benchmark::State& state) {
 
     long long searchesBefore = 0;
     for (const auto& m : movers) searchesBefore += m.pathSearches();
-    const long long allocationsBefore = g_Allocations.load();
+    const long long allocationsBefore = bench_support::Allocations();
     for (auto _ : state) {
         frame();
         benchmark::ClobberMemory();
@@ -146,7 +136,7 @@ void BM_Step1000Walkers(benchmark::State& state) {
     for (const auto& m : movers) searches += m.pathSearches();
     state.counters["searches_per_frame"] = benchmark::Counter(double(searches), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(double(g_Allocations.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(double(bench_support::Allocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Step1000Walkers)->Unit(benchmark::kMicrosecond);
 

@@ -16,17 +16,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Prefab.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingNew.h"
 
 namespace {
 
@@ -65,26 +55,26 @@ void BM_KitSpawnAndReturn(benchmark::State& state) {
     ObjectPool* cash = ObjectPools::Find("Cash");
     const Prefab* bill = Prefabs::Find("Cash2");
     GameObject* stack = GameObject::Create("stack");
-    const long long before = g_Allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         GameObject* go = cash->Spawn(bill, glm::vec3(1, 0, 2), glm::quat(1, 0, 0, 0), stack->transform());
         benchmark::DoNotOptimize(go);
         cash->Despawn(go);
     }
-    state.counters["allocs/iter"] = static_cast<double>(g_Allocations.load() - before) / state.iterations();
+    state.counters["allocs/iter"] = static_cast<double>(bench_support::Allocations() - before) / state.iterations();
 }
 BENCHMARK(BM_KitSpawnAndReturn);
 
 void BM_FrontSpawnAndReturnById(benchmark::State& state) {
     MakePools();
     GameObject* stack = GameObject::Create("stack");
-    const long long before = g_Allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         GameObject* go = Pool::Spawn("Cash2", "Cash", glm::vec3(1, 0, 2), glm::vec3(0, 90, 0), stack->transform());
         benchmark::DoNotOptimize(go);
         Pool::Remove(go);
     }
-    state.counters["allocs/iter"] = static_cast<double>(g_Allocations.load() - before) / state.iterations();
+    state.counters["allocs/iter"] = static_cast<double>(bench_support::Allocations() - before) / state.iterations();
 }
 BENCHMARK(BM_FrontSpawnAndReturnById);
 
@@ -94,13 +84,13 @@ void BM_FrontStackOfThirty(benchmark::State& state) {
     GameObject* stack = GameObject::Create("stack");
     std::vector<GameObject*> out;
     out.reserve(30);
-    const long long before = g_Allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) {
         for (int i = 0; i < 30; ++i) out.push_back(Pool::Spawn("Cash2", "Cash", stack->transform()));
         for (GameObject* g : out) Pool::Remove(g);
         out.clear();
     }
-    state.counters["allocs/iter"] = static_cast<double>(g_Allocations.load() - before) / state.iterations();
+    state.counters["allocs/iter"] = static_cast<double>(bench_support::Allocations() - before) / state.iterations();
 }
 BENCHMARK(BM_FrontStackOfThirty);
 
@@ -114,10 +104,10 @@ void BM_ParticleFrame(benchmark::State& state) {
     ps->startLifetime = 1;
     ps->Play();
     for (int i = 0; i < 120; ++i) ps->Simulate(1.0f / 60.0f);  // full
-    const long long before = g_Allocations.load();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) ps->Simulate(1.0f / 60.0f);
     state.counters["particles"] = ps->particleCount();
-    state.counters["allocs/iter"] = static_cast<double>(g_Allocations.load() - before) / state.iterations();
+    state.counters["allocs/iter"] = static_cast<double>(bench_support::Allocations() - before) / state.iterations();
 }
 BENCHMARK(BM_ParticleFrame);
 
