@@ -1,0 +1,155 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Screen.h"
+#include "platform/Transform.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+
+Canvas* ParentCanvas(const Canvas* c) {
+    const Transform* p = c->transform()->parent();
+    for (; p; p = p->parent())
+        if (auto* pc = p->gameObject()->GetComponent<Canvas>(); pc && pc->enabled()) return pc;
+    return nullptr;
+}
+
+void LayoutTree(Transform* t) {
+    GameObject* go = t->gameObject();
+    if (!go->activeSelf()) return;
+    if (auto* rt = go->GetComponent<RectTransform>()) rt->Refresh();
+    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->SetLayout();
+    for (Transform* c : t->children()) LayoutTree(c);
+}
+
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
+void Canvas::OnEnable() {
+    auto& r = Registry();
+    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+bool Canvas::isRootCanvas() const { return ParentCanvas(this) == nullptr; }
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* c = this;
+    while (Canvas* p = ParentCanvas(c)) c = p;
+    return c;
+}
+
+RectTransform* Canvas::rectTransform() { return RectTransform::Of(gameObject()); }
+
+float Canvas::ScaleFactorFor(const glm::vec2& screen, const glm::vec2& reference, float match) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    const float m = std::clamp(match, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * m);
+}
+
+RenderMode Canvas::effectiveRenderMode() const {
+    const Canvas* root = this;
+    while (const Canvas* p = ParentCanvas(root)) root = p;
+    if (root->renderMode == RenderMode::screenSpaceCamera) {
+        Camera* cam = root->worldCamera();
+        if (!cam || !cam->isActiveAndEnabled()) return RenderMode::screenSpaceOverlay;
+    }
+    return root->renderMode;
+}
+
+Camera* Canvas::eventCamera() const {
+    const Canvas* root = this;
+    while (const Canvas* p = ParentCanvas(root)) root = p;
+    switch (effectiveRenderMode()) {
+        case RenderMode::screenSpaceOverlay: return nullptr;
+        case RenderMode::screenSpaceCamera: return root->worldCamera();
+        case RenderMode::worldSpace: {
+            Camera* cam = root->worldCamera();
+            return cam && cam->isActiveAndEnabled() ? cam : Camera::main();
+        }
+    }
+    return nullptr;
+}
+
+int Canvas::effectiveSortingOrder() const {
+    const Canvas* c = this;
+    while (!(c->overrideSorting || ParentCanvas(c) == nullptr)) c = ParentCanvas(c);
+    return c->sortingOrder;
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = this;
+    while (const Canvas* p = ParentCanvas(root)) root = p;
+    if (root->effectiveRenderMode() == RenderMode::worldSpace) return 1.0f;
+    if (root->uiScaleMode == ScaleMode::constantPixelSize) return root->constantScaleFactor;
+    glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    if (root->effectiveRenderMode() == RenderMode::screenSpaceCamera) {
+        const Rect px = root->worldCamera()->pixelRect();
+        screen = {px.width, px.height};
+    }
+    return ScaleFactorFor(screen, root->referenceResolution, root->matchWidthOrHeight);
+}
+
+void Canvas::FitToScreen() {
+    const RenderMode mode = effectiveRenderMode();
+    if (mode == RenderMode::worldSpace) return;
+    RectTransform* rt = rectTransform();
+    Transform* t = transform();
+    const float s = scaleFactor();
+    glm::vec2 size(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    glm::vec3 position(size * 0.5f, 0.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    float worldScale = s;
+    if (mode == RenderMode::screenSpaceCamera) {
+        const Camera* cam = worldCamera();
+        const Rect px = cam->pixelRect();
+        size = {px.width, px.height};
+        const Transform* ct = cam->transform();
+        position = ct->position() + ct->forward() * planeDistance;
+        rotation = ct->rotation();
+        const float visibleHeight = cam->orthographic
+                                        ? 2.0f * cam->orthographicSize
+                                        : 2.0f * planeDistance * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+        worldScale = size.y > 0 ? visibleHeight / size.y * s : s;
+    }
+    if (rt->anchorMin() != glm::vec2(0.0f) || rt->anchorMax() != glm::vec2(0.0f))
+        rt->SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
+    if (rt->pivot() != glm::vec2(0.5f)) rt->set_pivot(glm::vec2(0.5f));
+    rt->set_sizeDelta(s > 0 ? size / s : size);
+    if (t->position() != position) t->set_position(position);
+    if (t->rotation() != rotation) t->set_rotation(rotation);
+    const glm::vec3 scale(worldScale);
+    if (t->localScale() != scale) t->set_localScale(scale);
+    rt->Refresh();
+}
+
+void Canvas::UpdateLayout() {
+    if (isRootCanvas()) FitToScreen();
+    LayoutTree(transform());
+}
+
+void Canvas::ForceUpdateCanvases() {
+    // Copy: a layout step must not see the registry change under it.
+    const std::vector<Canvas*> roots = Registry();
+    for (Canvas* c : roots)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateLayout();
+}
+
+}  // namespace engine

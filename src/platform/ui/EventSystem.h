@@ -1,0 +1,105 @@
+#pragma once
+// Turns the pointer (engine::Input's mouse, or the first finger) into UI events on the top-most
+// graphic under it.
+//
+// Every frame (in its Update) the event system lays out the canvases, finds what the pointer is
+// over, and sends, in this order: exit/enter as the hovered object changes (also while pressed),
+// down on a new press, drag begin/drag once the held pointer has moved `pixelDragThreshold` pixels,
+// and on release up, click (only when released over the object that took the press) and end drag.
+// An event goes to the object hit or its nearest parent with a handler of that kind.
+//
+// What counts as hit: a graphic with raycastTarget on, inside its rectangle, whose canvas groups
+// block raycasts and whose raycast filters (on it and its parents) accept the point. Overlay canvases
+// are above camera and world canvases; then higher sorting orders; then what is drawn later; then
+// what is nearer to the camera. A canvas whose GraphicRaycaster is disabled is not hit.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/ui/EventData.h"
+
+namespace engine {
+
+class EventSystem : public Behaviour {
+public:
+    // The enabled event system (the last one enabled), or none.
+    static EventSystem* current();
+
+    int pixelDragThreshold = 10;
+
+    // Everything the UI would hit at `screenPoint`, top-most first (works without an event system).
+    static void RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastResult>& out);
+    // The top-most hit, or an invalid result.
+    static RaycastResult RaycastTop(const glm::vec2& screenPoint);
+
+    // Whether the pointer was over a UI element at the last Process.
+    bool IsPointerOverGameObject() const { return m_Pointer.pointerCurrentRaycast.isValid(); }
+    const PointerEventData& pointer() const { return m_Pointer; }
+
+    // Reads the input and sends this frame's events; Update calls it.
+    void Process();
+
+    void Update() override { Process(); }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void HandleEnterExit(GameObject* newEnter);
+    void ReleasePress(GameObject* currentOver);
+    PointerEventData m_Pointer;
+    bool m_WasHeld = false;
+};
+
+// Finds, on `go` or its nearest parent, a component enabled and active that implements `H`.
+template <typename H> GameObject* GetEventHandler(GameObject* go);
+// Calls `fn(handler)` on every enabled component implementing `H` on `go`; true when there was one.
+template <typename H, typename F> bool ExecuteEvent(GameObject* go, F&& fn);
+// ExecuteEvent on the nearest object from `go` upwards that has such a handler; returns that object.
+template <typename H, typename F> GameObject* ExecuteHierarchy(GameObject* go, F&& fn);
+
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+template <typename H> H* HandlerOf(Component* c) {
+    if (!c || c->destroyed()) return nullptr;
+    H* h = dynamic_cast<H*>(c);
+    if (!h) return nullptr;
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) return nullptr;
+    return h;
+}
+template <typename H> bool HasHandler(GameObject* go) {
+    if (!go || go->destroyed() || !go->activeInHierarchy()) return false;
+    for (const auto& c : go->components())
+        if (HandlerOf<H>(c.get())) return true;
+    return false;
+}
+}  // namespace detail
+
+template <typename H> GameObject* GetEventHandler(GameObject* go) {
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (detail::HasHandler<H>(t->gameObject())) return t->gameObject();
+    return nullptr;
+}
+
+template <typename H, typename F> bool ExecuteEvent(GameObject* go, F&& fn) {
+    if (!detail::HasHandler<H>(go)) return false;
+    // Handlers may add components; walk a snapshot of the present ones, by id.
+    std::vector<Component*> snapshot;
+    for (const auto& c : go->components()) snapshot.push_back(c.get());
+    ObjectRef<GameObject> ref(go);
+    for (Component* c : snapshot) {
+        if (!ref) break;
+        if (H* h = detail::HandlerOf<H>(c)) fn(*h);
+    }
+    return true;
+}
+
+template <typename H, typename F> GameObject* ExecuteHierarchy(GameObject* go, F&& fn) {
+    GameObject* target = GetEventHandler<H>(go);
+    if (target) ExecuteEvent<H>(target, std::forward<F>(fn));
+    return target;
+}
+
+}  // namespace engine

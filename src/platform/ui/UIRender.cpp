@@ -1,0 +1,162 @@
+#include "platform/ui/UIRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Transform.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+namespace {
+
+void CollectIn(const Transform* t, bool isStart, std::vector<Graphic*>& out) {
+    const GameObject* go = t->gameObject();
+    if (go->destroyed() || !go->activeSelf()) return;
+    if (!isStart)
+        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
+    for (const auto& comp : go->components()) {
+        if (comp->destroyed()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back(g);
+    }
+    for (const Transform* c : t->children()) CollectIn(c, false, out);
+}
+
+float CanvasDistance(const Canvas* c, const Camera* cam) {
+    return cam ? glm::length(c->transform()->position() - cam->transform()->position()) : 0.0f;
+}
+
+}  // namespace
+
+void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out) {
+    if (!canvas || !canvas->isActiveAndEnabled()) return;
+    CollectIn(canvas->transform(), true, out);
+}
+
+void CollectDrawnCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : Canvas::All())
+        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) out.push_back(c);
+}
+
+void CollectUIDrawLists(std::vector<UICanvasDrawList>& out) {
+    Canvas::ForceUpdateCanvases();
+    std::vector<Canvas*> canvases;
+    CollectDrawnCanvases(canvases);
+    struct Entry {
+        Canvas* canvas;
+        Camera* camera;
+        int order;
+        float distance;
+        size_t index;
+    };
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
+        Camera* cam = c->eventCamera();
+        entries.push_back({c, cam, c->effectiveSortingOrder(), CanvasDistance(c, cam), i});
+    }
+    // Drawing order: the 3D-placed canvases with the scene, farther first; overlays last, on top.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const bool ao = a.camera == nullptr, bo = b.camera == nullptr;
+        if (ao != bo) return bo;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.index < b.index;
+    });
+
+    out.resize(entries.size());
+    std::vector<Graphic*> graphics;
+    for (size_t li = 0; li < entries.size(); ++li) {
+        const Entry& e = entries[li];
+        UICanvasDrawList& list = out[li];
+        list.canvas = e.canvas;
+        list.renderMode = e.canvas->effectiveRenderMode();
+        list.camera = e.camera;
+        list.sortingOrder = e.order;
+        list.items.clear();
+        graphics.clear();
+        CollectCanvasGraphics(e.canvas, graphics);
+        const Camera* cam = e.camera;
+        auto toScreen = [cam](const glm::vec3& world) { return RectTransform::WorldToScreenPoint(cam, world); };
+        for (Graphic* g : graphics) {
+            const CanvasGroup::State group = CanvasGroup::Effective(g->transform());
+            const glm::vec4 tint = g->tint();
+            glm::vec4 color = g->color() * tint;
+            color.a *= group.alpha;
+            if (color.a <= 0.0f) continue;
+            RectTransform* rt = g->rectTransform();
+            const glm::mat4 m = g->transform()->localToWorldMatrix();
+            auto toWorld = [&m](const glm::vec2& p) { return glm::vec3(m * glm::vec4(p, 0.0f, 1.0f)); };
+            const Rect r = rt->rect();
+            UIDrawItem item;
+            item.graphic = g;
+            item.color = color;
+            const auto local = rt->GetLocalCorners();
+            glm::vec2 lo(1e30f), hi(-1e30f);
+            for (size_t k = 0; k < 4; ++k) {
+                item.corners[k] = toScreen(toWorld(glm::vec2(local[k])));
+                lo = glm::min(lo, item.corners[k]);
+                hi = glm::max(hi, item.corners[k]);
+            }
+            item.screenRect = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+            const glm::vec3 origin = toWorld(glm::vec2(0.0f));
+            item.depth = cam ? glm::length(origin - cam->transform()->position()) : 0.0f;
+            const glm::vec2 unitY = toScreen(toWorld(glm::vec2(0.0f, 1.0f))) - toScreen(origin);
+            item.pixelScale = glm::length(unitY);
+
+            if (auto* img = dynamic_cast<Image*>(g)) {
+                item.sprite = img->sprite();
+                item.cornerRadius = img->cornerRadius() * item.pixelScale;
+                item.fillMethod = static_cast<int>(img->fillMethod());
+                item.fillOrigin = img->fillOrigin();
+                item.fillAmount = img->type() == Image::Type::filled ? img->fillAmount() : 1.0f;
+                item.fillClockwise = img->fillClockwise();
+                if (item.fillAmount < 1.0f) item.shape = UIShape::filled;
+                else if (item.cornerRadius > 0.0f) item.shape = UIShape::rounded;
+                else item.shape = UIShape::rect;
+            } else if (auto* txt = dynamic_cast<Text*>(g)) {
+                item.shape = UIShape::text;
+                item.font = txt->font();
+                TextLayoutOptions o;
+                o.fontSize = txt->fontSize();
+                o.font = txt->font();
+                o.alignment = static_cast<int>(txt->alignment());
+                o.wrap = txt->horizontalOverflow == HorizontalWrapMode::wrap;
+                o.lineSpacing = txt->lineSpacing;
+                item.text = LayoutText(txt->runs(), r, o);
+                for (TextPiece& p : item.text) {
+                    p.position = toScreen(toWorld(p.position));
+                    p.size *= item.pixelScale;
+                    p.fontSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(p.fontSize) * item.pixelScale)));
+                    p.color *= tint;
+                    p.color.a *= group.alpha;
+                }
+                list.items.push_back(std::move(item));
+                continue;
+            } else {
+                item.shape = UIShape::mesh;
+            }
+            const VertexHelper& vh = g->mesh();
+            item.vertices.reserve(vh.vertices().size());
+            for (const UIVertex& v : vh.vertices()) {
+                UIVertex sv = v;
+                const glm::vec3 w = toWorld(glm::vec2(v.position));
+                sv.position = glm::vec3(toScreen(w), cam ? glm::length(w - cam->transform()->position()) : 0.0f);
+                glm::vec4 vc = glm::vec4(v.color) / 255.0f;
+                vc.r *= tint.r;
+                vc.g *= tint.g;
+                vc.b *= tint.b;
+                vc.a *= tint.a * group.alpha;
+                sv.color = ToColor32(vc);
+                item.vertices.push_back(sv);
+            }
+            item.indices = vh.indices();
+            list.items.push_back(std::move(item));
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+// The pointer reaches the top-most graphic that accepts it; canvas groups and filters decide.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every pointer event it hears, tagged with its object's name.
+class Recorder : public Behaviour,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerEnterHandler,
+                 public IPointerExitHandler,
+                 public IPointerClickHandler {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnPointerDown(PointerEventData&) override { log->push_back("down " + name()); }
+    void OnPointerUp(PointerEventData&) override { log->push_back("up " + name()); }
+    void OnPointerEnter(PointerEventData&) override { log->push_back("enter " + name()); }
+    void OnPointerExit(PointerEventData&) override { log->push_back("exit " + name()); }
+    void OnPointerClick(PointerEventData&) override { log->push_back("click " + name()); }
+};
+
+// Accepts only the left half of the screen.
+class LeftHalfOnly : public Behaviour, public IRaycastFilter {
+public:
+    bool IsRaycastLocationValid(const glm::vec2& p, const Camera*) override { return p.x < 640.0f; }
+};
+
+class UIEventTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Input::Reset();
+        GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    }
+    void TearDown() override {
+        Input::Reset();
+        EngineTest::TearDown();
+    }
+    Canvas* MakeCanvas(int order = 0, const char* name = "Canvas") {
+        Canvas* c = CreateUIObject(name)->AddComponent<Canvas>();
+        c->sortingOrder = order;
+        return c;
+    }
+    Image* Box(Transform* parent, const char* name, glm::vec2 pos, glm::vec2 size) {
+        GameObject* go = CreateUIObject(name, parent);
+        auto* rt = RectTransform::Of(go);
+        rt->set_sizeDelta(size);
+        rt->set_anchoredPosition(pos);
+        auto* img = go->AddComponent<Image>();
+        go->AddComponent<Recorder>()->log = &events;
+        return img;
+    }
+    // One frame with the pointer at `p`; press and release edges as given.
+    void Step(glm::vec2 p, bool down = false, bool up = false) {
+        auto& s = Input::Mutable();
+        s.mouse = p;
+        if (down) s.held[0] = true, s.down[0] = true;
+        if (up) s.held[0] = false, s.up[0] = true;
+        Frames(1);
+        Input::BeginFrame();
+    }
+    std::string Top(glm::vec2 p) {
+        RaycastResult r = EventSystem::RaycastTop(p);
+        return r.isValid() ? r.gameObject->name() : "none";
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(UIEventTest, TopMostHitFollowsSortOrderThenHierarchy) {
+    Canvas* low = MakeCanvas(0, "Low");
+    Canvas* high = MakeCanvas(5, "High");
+    Box(low->transform(), "under", {0, 0}, {400, 400});
+    Image* a = Box(low->transform(), "later", {0, 0}, {100, 100});  // drawn after "under"
+    Box(high->transform(), "onTop", {180, 0}, {100, 100});      // overlaps "under" at x 770..840
+    const glm::vec2 centre(640, 360);
+    EXPECT_EQ(Top(centre), "later");
+    EXPECT_EQ(Top(centre + glm::vec2(180, 0)), "onTop");
+    EXPECT_EQ(Top(centre + glm::vec2(100, 0)), "under");
+    EXPECT_EQ(Top({5, 5}), "none");
+    a->raycastTarget = false;
+    EXPECT_EQ(Top(centre), "under");
+    high->sortingOrder = -1;  // now below: "under" is hit first where they overlap
+    EXPECT_EQ(Top(centre + glm::vec2(180, 0)), "under");
+    std::vector<RaycastResult> all;
+    EventSystem::RaycastAll(centre + glm::vec2(180, 0), all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].gameObject->name(), "onTop");
+}
+
+TEST_F(UIEventTest, CanvasGroupThatDoesNotBlockLetsThePointerThrough) {
+    Canvas* canvas = MakeCanvas();
+    Box(canvas->transform(), "back", {0, 0}, {400, 400});
+    Image* front = Box(canvas->transform(), "front", {0, 0}, {200, 200});
+    Image* inner = Box(front->transform(), "inner", {0, 0}, {50, 50});
+    auto* group = front->gameObject()->AddComponent<CanvasGroup>();
+    EXPECT_EQ(Top({640, 360}), "inner");
+    group->set_blocksRaycasts(false);
+    EXPECT_EQ(Top({640, 360}), "back");
+    EXPECT_EQ(Top({700, 360}), "back");
+    group->set_blocksRaycasts(true);
+    group->set_interactable(false);  // still hit: it covers what is below, it only stops controls
+    EXPECT_EQ(Top({700, 360}), "front");
+    inner->gameObject()->SetActive(false);
+    EXPECT_EQ(Top({640, 360}), "front");
+}
+
+TEST_F(UIEventTest, RaycastFilterOnAParentDecidesForItsChildren) {
+    Canvas* canvas = MakeCanvas();
+    Box(canvas->transform(), "back", {0, 0}, {1280, 720});
+    Image* panel = Box(canvas->transform(), "panel", {0, 0}, {600, 200});
+    Box(panel->transform(), "child", {100, 0}, {50, 50});
+    panel->gameObject()->AddComponent<LeftHalfOnly>();
+    EXPECT_EQ(Top({600, 360}), "panel");
+    EXPECT_EQ(Top({680, 360}), "back");
+    EXPECT_EQ(Top({740, 360}), "back");  // the child at x 715..765 is refused by its parent's filter
+}
+
+TEST_F(UIEventTest, PressLeaveAndReleaseOutsideSendsNoClick) {
+    Canvas* canvas = MakeCanvas();
+    Box(canvas->transform(), "button", {0, 0}, {100, 100});
+    Step({640, 360});
+    Step({640, 360}, true);
+    Step({900, 360});
+    Step({900, 360}, false, true);
+    EXPECT_EQ(events, (std::vector<std::string>{"enter button", "down button", "exit button", "up button"}));
+    events.clear();
+    Step({640, 360});
+    Step({640, 360}, true);
+    Step({645, 360}, false, true);
+    EXPECT_EQ(events, (std::vector<std::string>{"enter button", "down button", "up button", "click button"}));
+}
+
+TEST_F(UIEventTest, EnterAndExitWalkTheHierarchyOnlyWhereItChanges) {
+    Canvas* canvas = MakeCanvas();
+    Image* parent = Box(canvas->transform(), "parent", {0, 0}, {400, 400});
+    Box(parent->transform(), "a", {-100, 0}, {50, 50});
+    Box(parent->transform(), "b", {100, 0}, {50, 50});
+    Step({540, 360});
+    EXPECT_EQ(events, (std::vector<std::string>{"enter a", "enter parent"}));
+    events.clear();
+    Step({740, 360});
+    EXPECT_EQ(events, (std::vector<std::string>{"exit a", "enter b"}));
+    events.clear();
+    Step({10, 10});
+    EXPECT_EQ(events, (std::vector<std::string>{"exit b", "exit parent"}));
+}
+
+TEST_F(UIEventTest, ButtonClicksOnlyWhileInteractable) {
+    Canvas* canvas = MakeCanvas();
+    Image* img = Box(canvas->transform(), "button", {0, 0}, {100, 100});
+    auto* button = img->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Step({640, 360}, true);
+    Step({640, 360}, false, true);
+    EXPECT_EQ(clicks, 1);
+    auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
+    group->set_interactable(false);
+    Step({640, 360}, true);
+    Step({640, 360}, false, true);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button->currentSelectionState(), Selectable::SelectionState::disabled);
+}
+
+TEST_F(UIEventTest, CameraCanvasIsHitThroughItsCamera) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    Canvas* canvas = MakeCanvas();
+    canvas->renderMode = RenderMode::screenSpaceCamera;
+    canvas->set_worldCamera(cam);
+    canvas->planeDistance = 10.0f;
+    Box(canvas->transform(), "centre", {0, 0}, {100, 100});
+    Box(canvas->transform(), "right", {500, 0}, {100, 100});
+    EXPECT_EQ(Top({640, 360}), "centre");
+    EXPECT_EQ(Top({1140, 360}), "right");
+    EXPECT_EQ(Top({640, 500}), "none");
+    RaycastResult r = EventSystem::RaycastTop({640, 360});
+    EXPECT_EQ(r.eventCamera, cam);
+    EXPECT_NEAR(r.distance, 10.0f, 1e-3f);
+}
+
+}  // namespace
