@@ -1,0 +1,396 @@
+#include "platform/backends/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/AudioManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/backends/sdl/GlApi.h"
+#include "platform/backends/sdl/SceneRenderer.h"
+#include "platform/backends/sdl/Screenshot.h"
+#include "platform/backends/sdl/SdlAudio.h"
+#include "platform/backends/sdl/SdlInput.h"
+#include "platform/backends/sdl/UiRenderer.h"
+
+namespace engine {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+SDL_Scancode ScancodeOf(Key k) {
+    switch (k) {
+        case Key::W: return SDL_SCANCODE_W;
+        case Key::A: return SDL_SCANCODE_A;
+        case Key::S: return SDL_SCANCODE_S;
+        case Key::D: return SDL_SCANCODE_D;
+        case Key::Up: return SDL_SCANCODE_UP;
+        case Key::Down: return SDL_SCANCODE_DOWN;
+        case Key::Left: return SDL_SCANCODE_LEFT;
+        case Key::Right: return SDL_SCANCODE_RIGHT;
+        case Key::Space: return SDL_SCANCODE_SPACE;
+        case Key::Escape: return SDL_SCANCODE_ESCAPE;
+        case Key::Enter: return SDL_SCANCODE_RETURN;
+        case Key::F3: return SDL_SCANCODE_F3;
+        case Key::F11: return SDL_SCANCODE_F11;
+        case Key::Count: break;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+    BackendOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    bool controllersStarted = false;
+    bool audioInstalled = false;
+    SdlInput input;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<UiRenderer> ui;
+
+    bool pacing = true;
+    bool vsync = false;
+    int refreshRate = 0;
+    bool quit = false;
+    bool minimized = false;
+    bool focused = true;
+    bool shutDown = false;
+    bool firstFrame = true;
+    Clock::time_point lastFrame{};
+    Clock::time_point deadline{};
+    int winW = 0, winH = 0, drawW = 0, drawH = 0;
+
+    void UpdateSizes() {
+        SDL_GetWindowSize(window, &winW, &winH);
+        SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+        if (drawW <= 0 || drawH <= 0) {
+            drawW = winW;
+            drawH = winH;
+        }
+        input.SetSizes(winW, winH, drawW, drawH);
+        Screen::SetSize(drawW, drawH);
+    }
+
+    void ToggleFullScreen() {
+        const bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::Warning(std::string("Window: cannot switch full screen: ") + SDL_GetError());
+            return;
+        }
+        Screen::SetFullScreen(on);
+        UpdateSizes();
+    }
+
+    void SetMinimized(bool on) {
+        if (minimized == on) return;
+        minimized = on;
+        Engine::ApplicationPause(on);
+        if (!on) firstFrame = true;  // the time spent minimised is not a frame's time
+    }
+
+    void SetFocused(bool on) {
+        if (focused == on) return;
+        focused = on;
+        if (!on) input.ReleaseAll(Input::Mutable());
+        Engine::ApplicationFocus(on);
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; return;
+            case SDL_APP_WILLENTERBACKGROUND: SetMinimized(true); return;
+            case SDL_APP_DIDENTERFOREGROUND: SetMinimized(false); return;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED: SetMinimized(true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN: SetMinimized(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: SetFocused(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocused(true); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateSizes(); break;
+                    default: break;
+                }
+                return;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) ToggleFullScreen();
+                break;
+            default: break;
+        }
+        input.Handle(e, Input::Mutable());
+    }
+
+    void Pump() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+        // Minimised: no frames run (the application is paused) until the window comes back.
+        while (minimized && !quit && !QuitSignalled()) {
+            if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
+        }
+    }
+
+    int TargetFps() const {
+        const int t = Application::targetFrameRate();
+        if (t > 0) return t;
+        return options.fps > 0 ? options.fps : 60;
+    }
+
+    void Pace() {
+        if (!pacing) return;
+        const int fps = TargetFps();
+        // Vsync already holds the frame to the display's rate; sleeping on top of it would
+        // miss vertical blanks. Sleep only when the target is below the display's rate.
+        if (vsync && (refreshRate <= 0 || fps >= refreshRate - 1)) return;
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto now = Clock::now();
+        deadline += period;
+        if (deadline < now - period) deadline = now;  // fell far behind: do not rush to catch up
+        if (deadline > now) std::this_thread::sleep_until(deadline);
+    }
+
+    void Draw() {
+        scene->Render(drawW, drawH);
+        ui->Render(drawW, drawH);
+    }
+
+    void Close() {
+        if (audioInstalled) {
+            AudioController::SetBackend(nullptr);  // closes the device
+            audioInstalled = false;
+        }
+        ui.reset();
+        scene.reset();
+        if (context) {
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
+        if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        controllersStarted = false;
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoStarted = false;
+        SDL_Quit();
+    }
+};
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+SdlBackend::SdlBackend() : m_Impl(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() {
+    if (m_Impl->window || m_Impl->videoStarted) m_Impl->Close();
+}
+
+bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
+    Impl& m = *m_Impl;
+    m.options = options;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        m.Close();
+        return false;
+    };
+    // The program installs its own SIGINT/SIGTERM handling.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Left to itself SDL now and then passes over a working X server and lands on its offscreen
+    // driver; on a plain X display ask for X directly, and let SDL choose only if that fails.
+    const bool plainX = !SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY") && SDL_getenv("DISPLAY");
+    bool videoUp = false;
+    if (plainX) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (!videoUp && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot open a window: no display available (") + SDL_GetError() +
+                    "); run with --headless");
+    m.videoStarted = true;
+    // With no display SDL falls back to drawing nowhere; that is only wanted when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasecmp(asked, driver) == 0))
+        return fail("cannot open a window: no display available (set DISPLAY, or run with --headless)");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m.controllersStarted = true;
+    else Log::Warning(std::string("Input: no game controller support: ") + SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    const int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
+    m.window = SDL_CreateWindow("Wardwalk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    m.context = SDL_GL_CreateContext(m.window);
+    if (!m.context) return fail(std::string("OpenGL 3.3 core is not available: ") + SDL_GetError());
+    std::string why;
+    if (!gl::Load(&why)) return fail("OpenGL 3.3 core is not available: " + why);
+
+    m.scene = std::make_unique<SceneRenderer>();
+    if (!m.scene->Init(&why)) return fail("cannot set up drawing: " + why);
+    m.ui = std::make_unique<UiRenderer>();
+    if (!m.ui->Init(&why)) return fail("cannot set up drawing: " + why);
+
+    m.vsync = SDL_GL_SetSwapInterval(m.pacing ? 1 : 0) == 0 && m.pacing;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m.window), &mode) == 0) m.refreshRate = mode.refresh_rate;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        Screen::SetDpi(ddpi);
+    Screen::SetFullScreen(false);
+    m.UpdateSizes();
+
+    Input::Reset();
+    Input::Mutable().touchSupported = SDL_GetNumTouchDevices() > 0;
+    if (m.controllersStarted) m.input.OpenControllers();
+
+    AudioController::SetBackend(CreateSdlAudioBackend());
+    m.audioInstalled = true;
+
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    Log::Debug(std::string("Window: ") + std::to_string(m.drawW) + "x" + std::to_string(m.drawH) + " on " +
+               (renderer ? renderer : "an unknown renderer") + (m.vsync ? ", vsync" : ", paced by sleeping"));
+    m.firstFrame = true;
+    m.quit = false;
+    m.shutDown = false;
+    return true;
+}
+
+bool SdlBackend::RunFrame() {
+    Impl& m = *m_Impl;
+    if (!m.window) return false;
+    if (m.quit || QuitSignalled() || Engine::quitRequested()) return false;
+    Input::BeginFrame();
+    m.Pump();
+    if (m.quit || QuitSignalled()) return false;
+    m.UpdateSizes();
+    m.input.UpdateStick(Input::Mutable());
+
+    const auto now = Clock::now();
+    double dt = 1.0 / m.TargetFps();
+    if (m.firstFrame) {
+        m.deadline = now;
+        m.firstFrame = false;
+    } else {
+        dt = std::chrono::duration<double>(now - m.lastFrame).count();
+    }
+    m.lastFrame = now;
+    Engine::Frame(static_cast<float>(dt), dt);
+
+    m.Draw();
+    SDL_GL_SwapWindow(m.window);
+    m.Pace();
+    return !(m.quit || QuitSignalled() || Engine::quitRequested());
+}
+
+void SdlBackend::Shutdown() {
+    Impl& m = *m_Impl;
+    if (m.shutDown) return;
+    m.shutDown = true;
+    if (m.window && !m.options.screenshotPath.empty()) WriteScreenshot(m.options.screenshotPath);
+    m.Close();
+}
+
+void SdlBackend::set_pacing(bool on) {
+    m_Impl->pacing = on;
+    if (m_Impl->context) m_Impl->vsync = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on;
+}
+
+bool SdlBackend::vsync() const { return m_Impl->vsync; }
+
+std::vector<std::uint8_t> SdlBackend::Capture(int* width, int* height) {
+    Impl& m = *m_Impl;
+    if (!m.window) return {};
+    m.UpdateSizes();
+    m.Draw();
+    return ReadBackBuffer(m.drawW, m.drawH, width, height);
+}
+
+bool SdlBackend::WriteScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> pixels = Capture(&w, &h);
+    if (pixels.empty()) {
+        Log::Error("Screenshot: no window to take a picture of");
+        return false;
+    }
+    std::string why;
+    if (!WritePng(path, pixels, w, h, &why)) {
+        Log::Error("Screenshot: cannot write " + path + ": " + why);
+        return false;
+    }
+    Log::Debug("Screenshot: wrote " + path);
+    return true;
+}
+
+int SdlBackend::drawableWidth() const { return m_Impl->drawW; }
+int SdlBackend::drawableHeight() const { return m_Impl->drawH; }
+int SdlBackend::windowWidth() const { return m_Impl->winW; }
+int SdlBackend::windowHeight() const { return m_Impl->winH; }
+int SdlBackend::drawnMeshes() const { return m_Impl->scene ? m_Impl->scene->drawnMeshes() : 0; }
+int SdlBackend::drawnUiElements() const { return m_Impl->ui ? m_Impl->ui->drawnElements() : 0; }
+
+void SdlBackend::PushMouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = m_Impl->window ? SDL_GetWindowID(m_Impl->window) : 0;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::PushMouseButton(int x, int y, int button, bool down) {
+    static const Uint8 kButtons[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    if (button < 0 || button > 2) return;
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = m_Impl->window ? SDL_GetWindowID(m_Impl->window) : 0;
+    e.button.button = kButtons[button];
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::PushKey(Key key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = m_Impl->window ? SDL_GetWindowID(m_Impl->window) : 0;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = ScancodeOf(key);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    SDL_PushEvent(&e);
+}
+
+void SdlBackend::PushWindowEvent(WindowEvent event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = m_Impl->window ? SDL_GetWindowID(m_Impl->window) : 0;
+    switch (event) {
+        case WindowEvent::close: e.window.event = SDL_WINDOWEVENT_CLOSE; break;
+        case WindowEvent::minimize: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+        case WindowEvent::restore: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+        case WindowEvent::focusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+        case WindowEvent::focusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    }
+    SDL_PushEvent(&e);
+}
+
+}  // namespace engine

@@ -1,0 +1,291 @@
+// The desktop backend in a real window (under Xvfb with Mesa's software OpenGL): what it draws,
+// what input reaches the game, and what the window's events do.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Screen.h"
+#include "platform/Transform.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class SdlWindowTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        backend = std::make_unique<SdlBackend>();
+        BackendOptions o;
+        o.width = 320;  // small: software GL is slow
+        o.height = 240;
+        std::string error;
+        ASSERT_TRUE(backend->Init(o, &error)) << error;
+        backend->set_pacing(false);
+    }
+    void TearDown() override {
+        if (backend) backend->Shutdown();
+        EngineTest::TearDown();
+    }
+
+    // A camera high above the origin looking down at it at 60 degrees, as the hospital's does.
+    Camera* MakeCamera() {
+        GameObject* go = GameObject::Create("Main Camera");
+        go->transform()->set_position({0, 12, -7});
+        go->transform()->set_eulerAngles({60, 0, 0});
+        auto* cam = go->AddComponent<Camera>();
+        cam->backgroundColor = {0.1f, 0.1f, 0.4f, 1};
+        return cam;
+    }
+    MeshRenderer* Mesh(Primitive p, glm::vec3 pos, glm::vec3 scale, glm::vec4 color) {
+        GameObject* go = GameObject::Create("mesh");
+        go->transform()->set_position(pos);
+        go->transform()->set_localScale(scale);
+        return go->AddComponent<MeshRenderer>(p, color);
+    }
+
+    void Frame() { ASSERT_TRUE(backend->RunFrame()); }
+
+    void Snap() { pixels = backend->Capture(&w, &h); }
+    // The colour at a screen point (pixels, origin at the bottom left, as the game measures).
+    Rgb At(glm::vec2 screen) const {
+        const int x = std::clamp(static_cast<int>(screen.x), 0, w - 1);
+        const int y = std::clamp(h - 1 - static_cast<int>(screen.y), 0, h - 1);
+        const std::uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static Rgb Of(glm::vec4 c) { return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; }
+    static bool Near(Rgb a, Rgb b, int tol = 10) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+
+    std::unique_ptr<SdlBackend> backend;
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+};
+
+::testing::AssertionResult Looks(Rgb got, Rgb want, int tol = 10) {
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
+                                         << want.r << "," << want.g << "," << want.b << ")";
+}
+
+}  // namespace
+
+TEST_F(SdlWindowTest, ScreenIsTheDrawableSize) {
+    Frame();
+    EXPECT_EQ(Screen::width(), backend->drawableWidth());
+    EXPECT_EQ(Screen::height(), backend->drawableHeight());
+    EXPECT_GE(backend->drawableWidth(), 320);
+    EXPECT_FALSE(Screen::fullScreen());
+}
+
+TEST_F(SdlWindowTest, FloorAndObjectsShowTheirColoursWhereTheCameraPutsThem) {
+    Camera* cam = MakeCamera();
+    const glm::vec4 floor(0.25f, 0.6f, 0.3f, 1), red(0.9f, 0.15f, 0.1f, 1), blue(0.1f, 0.2f, 0.9f, 1);
+    Mesh(Primitive::Plane, {0, 0, 0}, {12, 1, 12}, floor);
+    // Flat boxes, so that their lit tops fill the screen around their centres.
+    Mesh(Primitive::Box, {-3, 0.05f, 0}, {2, 0.1f, 2}, red);
+    MeshRenderer* hidden = Mesh(Primitive::Box, {3, 0.05f, 0}, {2, 0.1f, 2}, blue);
+    hidden->set_enabled(false);
+    MeshRenderer* glass = Mesh(Primitive::Box, {0, 0.05f, 3}, {2, 0.1f, 2}, {1, 1, 1, 0.5f});
+    Frame();
+    Snap();
+    if (const char* dump = std::getenv("WARDWALK_WINDOW_TEST_PNG")) backend->WriteScreenshot(dump);
+
+    auto screen = [&](glm::vec3 p) { return glm::vec2(cam->WorldToScreenPoint(p)); };
+    EXPECT_TRUE(Looks(At(screen({0, 0, -2})), Of(floor)));
+    EXPECT_TRUE(Looks(At(screen({-3, 0.1f, 0})), Of(red)));
+    EXPECT_TRUE(Looks(At(screen({3, 0.1f, 0})), Of(floor))) << "a disabled renderer is not drawn";
+    // Half white over the floor.
+    const Rgb g = At(screen({0, 0.1f, 3}));
+    EXPECT_TRUE(Looks(g, Of((floor + glm::vec4(1)) * 0.5f), 14));
+    // Above the far edge of the floor: the camera's background.
+    EXPECT_TRUE(Looks(At({w / 2.0f, h - 2.0f}), Of(cam->backgroundColor)));
+
+    // Switching back on and moving shows up in the next frame.
+    hidden->set_enabled(true);
+    glass->gameObject()->SetActive(false);
+    Frame();
+    Snap();
+    EXPECT_TRUE(Looks(At(screen({3, 0.1f, 0})), Of(blue)));
+    EXPECT_TRUE(Looks(At(screen({0, 0, 3})), Of(floor)));
+}
+
+TEST_F(SdlWindowTest, EveryPrimitiveDrawsFacingTheCamera) {
+    Camera* cam = MakeCamera();
+    cam->backgroundColor = {0, 0, 0, 1};
+    // Culling that got the mirrored view wrong would draw only inner faces, or nothing.
+    const Primitive kinds[] = {Primitive::Box, Primitive::Cylinder, Primitive::Capsule, Primitive::Sphere,
+                               Primitive::Plane};
+    for (Primitive p : kinds) {
+        SCOPED_TRACE(static_cast<int>(p));
+        MeshRenderer* m = Mesh(p, {0, 0.5f, 0}, {2, 2, 2}, {0.9f, 0.9f, 0.2f, 1});
+        Frame();
+        Snap();
+        const Rgb c = At(glm::vec2(cam->WorldToScreenPoint({0, 0.5f, 0})));
+        EXPECT_GT(c.r, 100);
+        EXPECT_GT(c.g, 100);
+        EXPECT_LT(c.b, 80);
+        GameObject::DestroyImmediate(m->gameObject());
+    }
+    Frame();
+    Snap();
+    EXPECT_TRUE(Looks(At({w / 2.0f, h / 2.0f}), {0, 0, 0}));
+}
+
+TEST_F(SdlWindowTest, ParticlesDrawAsCameraFacingSpots) {
+    Camera* cam = MakeCamera();
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* go = GameObject::Create("fx");
+    go->transform()->set_position({0, 1, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->startSpeed = 0;
+    ps->startSize = 3;
+    ps->startLifetime = 10;
+    ps->burstCount = 5;
+    ps->emissionRate = 0;
+    ps->startColor = {1, 0.5f, 0, 1};
+    ps->Play();
+    Frame();
+    Snap();
+    const Rgb c = At(glm::vec2(cam->WorldToScreenPoint({0, 1, 0})));
+    EXPECT_GT(c.r, 200);
+    EXPECT_GT(c.g, 80);
+    EXPECT_LT(c.b, 40);
+    // Round, not square: the quad's corner stays dark.
+    const glm::vec2 centre(cam->WorldToScreenPoint({0, 1, 0}));
+    const glm::vec2 edge(cam->WorldToScreenPoint(glm::vec3(0, 1, 0) + cam->transform()->right() * 1.5f));
+    const float r = glm::length(edge - centre);
+    EXPECT_LT(At(centre + glm::vec2(r, r) * 0.95f).r, 30);
+}
+
+TEST_F(SdlWindowTest, MouseReachesTheGameInPixelsFromTheBottomLeft) {
+    Frame();
+    const float sx = float(backend->drawableWidth()) / float(backend->windowWidth());
+    const float sy = float(backend->drawableHeight()) / float(backend->windowHeight());
+    backend->PushMouseMotion(40, 30);
+    backend->PushMouseButton(50, 60, 0, true);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(1));
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 50 * sx);
+    EXPECT_FLOAT_EQ(Input::mousePosition().y, float(backend->drawableHeight()) - 60 * sy);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    backend->PushMouseMotion(70, 60);
+    backend->PushMouseButton(70, 60, 0, false);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 20 * sx * 0.1f);
+    // A click inside one frame still shows both edges.
+    backend->PushMouseButton(10, 10, 1, true);
+    backend->PushMouseButton(10, 10, 1, false);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    EXPECT_FALSE(Input::GetMouseButton(1));
+}
+
+TEST_F(SdlWindowTest, KeysDriveTheMovementAxes) {
+    struct Case {
+        Key key;
+        const char* axis;
+        float value;
+    };
+    const Case cases[] = {{Key::W, "Vertical", 1},    {Key::S, "Vertical", -1},   {Key::Up, "Vertical", 1},
+                          {Key::Down, "Vertical", -1}, {Key::D, "Horizontal", 1}, {Key::A, "Horizontal", -1},
+                          {Key::Right, "Horizontal", 1}, {Key::Left, "Horizontal", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axis);
+        backend->PushKey(c.key, true);
+        Frame();
+        EXPECT_TRUE(Input::GetKeyDown(c.key));
+        EXPECT_EQ(Input::GetAxis(c.axis), c.value);
+        Frame();
+        EXPECT_FALSE(Input::GetKeyDown(c.key));
+        EXPECT_TRUE(Input::GetKey(c.key));
+        backend->PushKey(c.key, false);
+        Frame();
+        EXPECT_EQ(Input::GetAxis(c.axis), 0.0f);
+    }
+    backend->PushKey(Key::Escape, true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+}
+
+namespace {
+struct AppEvents : Behaviour {
+    std::vector<std::string> log;
+    void OnApplicationPause(bool p) override { log.push_back(p ? "pause" : "resume"); }
+    void OnApplicationFocus(bool f) override { log.push_back(f ? "focus" : "blur"); }
+};
+}  // namespace
+
+TEST_F(SdlWindowTest, WindowEventsBecomeApplicationEvents) {
+    auto* ev = GameObject::Create("listener")->AddComponent<AppEvents>();
+    Frame();
+    backend->PushKey(Key::W, true);
+    Frame();
+    ASSERT_TRUE(Input::GetKey(Key::W));
+    backend->PushWindowEvent(SdlBackend::WindowEvent::focusLost);
+    Frame();
+    EXPECT_FALSE(Input::GetKey(Key::W)) << "no key stays held after the focus went";
+    backend->PushWindowEvent(SdlBackend::WindowEvent::focusLost);  // repeated: no second event
+    backend->PushWindowEvent(SdlBackend::WindowEvent::minimize);
+    backend->PushWindowEvent(SdlBackend::WindowEvent::restore);
+    backend->PushWindowEvent(SdlBackend::WindowEvent::focusGained);
+    Frame();
+    EXPECT_EQ(ev->log, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+
+    backend->PushWindowEvent(SdlBackend::WindowEvent::close);
+    EXPECT_FALSE(backend->RunFrame());
+    EXPECT_FALSE(backend->RunFrame()) << "stays closed";
+}
+
+TEST_F(SdlWindowTest, F11TogglesFullScreen) {
+    Frame();
+    backend->PushKey(Key::F11, true);
+    backend->PushKey(Key::F11, false);
+    Frame();
+    EXPECT_TRUE(Screen::fullScreen());
+    EXPECT_TRUE(Input::GetKeyDown(Key::F11));  // the game sees the key too
+    backend->PushKey(Key::F11, true);
+    Frame();
+    EXPECT_FALSE(Screen::fullScreen());
+}
+
+TEST(SdlWithoutDisplay, InitFailsWithAClearError) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    SdlBackend b;
+    std::string error;
+    const bool ok = b.Init(BackendOptions{}, &error);
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_FALSE(b.RunFrame());
+    b.Shutdown();
+}
