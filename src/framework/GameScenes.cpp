@@ -5,6 +5,7 @@
 #include "framework/GameManagerData.h"
 #include "framework/SceneSplash.h"
 #include "framework/Scene_LoadCore.h"
+#include "hospital/HospitalLayout.h"
 #include "hospital/HospitalScene.h"
 #include "platform/AudioClip.h"
 #include "platform/GameObject.h"
@@ -44,6 +45,7 @@ bool LoadGameAssets(std::string* error) {
     if (!GameSettings::Load(error)) return false;
     if (!GameManagerData::Load(error)) return false;
     if (!engine::AudioClips::Load(error)) return false;
+    if (!HospitalLayout::Load(error)) return false;
     return true;
 }
 

@@ -1,9 +1,37 @@
 #include "hospital/HospitalScene.h"
 
+#include "data/GameSettings.h"
 #include "framework/Scene_Game.h"
+#include "hospital/HospitalLayout.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace {
+
+// The hospital camera starts where the player's follow will put it, so the first frame already
+// shows the player.
+engine::GameObject* BuildCamera(const HospitalLayout& layout) {
+    const GameSettings& settings = GameSettings::GetInstance();
+    const glm::vec3 spawn = layout.wayPoint(HospitalLayout::kPlayerSpawn).value_or(HospitalLayout::Pose{}).position;
+    return layout.BuildCamera(spawn, settings.playerCameraDistance, settings.playerCameraAngle);
+}
+
+}  // namespace
 
 void BuildHospitalScene() {
     engine::GameObject* controller = engine::GameObject::Create("Scene_Game");
     controller->AddComponent<Scene_Game>();
+
+    // Start-up (LoadGameAssets) refuses to run with a broken layout; here a missing one only
+    // leaves the hospital empty.
+    const HospitalLayout* layout = HospitalLayout::GetInstance();
+    if (!layout) {
+        engine::Log::Error("Scene_Game: the hospital layout is not loaded; the hospital is left empty");
+        return;
+    }
+    // "Hospital": floors, walls, furniture, rooms and their named points; HospitalWorld on it holds
+    // the nav mesh and the physics world.
+    [[maybe_unused]] engine::GameObject* hospital = layout->Build();
+    [[maybe_unused]] engine::GameObject* camera = BuildCamera(*layout);  // "Main Camera"
+    layout->BuildLight();
 }
