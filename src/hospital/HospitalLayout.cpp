@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <utility>
 
 #include "hospital/HospitalWorld.h"
@@ -395,6 +396,15 @@ float HospitalLayout::YawOf(const glm::vec2& d) {
 }
 
 std::optional<HospitalLayout> HospitalLayout::Parse(std::string_view text, std::string_view fileName, std::string* error) {
+    try {
+        return ParseText(text, fileName, error);
+    } catch (const std::exception& e) {  // out of memory and the like: still an asset error, never a crash
+        if (error) *error = std::string(fileName) + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, std::string_view fileName, std::string* error) {
     Parser ps{std::string(fileName)};
     auto& r = ps.r;
     auto fail = [&](const std::string& e) -> std::optional<HospitalLayout> {
@@ -494,11 +504,7 @@ bool HospitalLayout::Load(std::string* error) {
     const std::string file = engine::Resources::FilePath(kResource).string();
     std::string err;
     std::optional<HospitalLayout> loaded;
-    try {
-        if (auto text = engine::Resources::LoadText(kResource, &err)) loaded = Parse(*text, file, &err);
-    } catch (const std::exception& e) {  // out of memory and the like: still an asset error, never a crash
-        err = file + ": " + e.what();
-    }
+    if (auto text = engine::Resources::LoadText(kResource, &err)) loaded = Parse(*text, file, &err);
     if (!loaded) {
         engine::Log::Error(err);
         if (error) *error = err;

@@ -274,6 +274,7 @@ public:
     static float YawOf(const glm::vec2& directionXZ);
 
 private:
+    static std::optional<HospitalLayout> ParseText(std::string_view text, std::string_view fileName, std::string* error);
     void CollectPoints();
 
     std::vector<Floor> m_Floors;

@@ -263,6 +263,20 @@ TEST_F(HospitalLayoutTest, MalformedLayoutNamesTheFileAndField) {
     EXPECT_NE(error.find("h.json: expected an object at the top level"), std::string::npos) << error;
 }
 
+TEST_F(HospitalLayoutTest, FloorWithNoRoomToWalkBuildsNothing) {
+    auto doc = nlohmann::ordered_json::parse(LayoutText());
+    doc["furniture"].push_back({{"name", "Flood"}, {"shape", "box"}, {"size", {100, 1, 100}}, {"position", {0, 0, 15}},
+                                {"colour", "#000000"}, {"obstacle", true}});
+    std::string error;
+    const auto layout = HospitalLayout::Parse(doc.dump(), "hospital.json", &error);
+    ASSERT_TRUE(layout) << error;
+    engine::SceneManager::RegisterScene("Flooded", [&] { EXPECT_EQ(layout->Build(nullptr, &error), nullptr); });
+    engine::SceneManager::LoadScene("Flooded");
+    EXPECT_NE(error.find("hospital.json: the navigation mesh cannot be built"), std::string::npos) << error;
+    EXPECT_EQ(GameObject::Find("Hospital"), nullptr);
+    EXPECT_EQ(HospitalWorld::nav(), nullptr);
+}
+
 TEST_F(HospitalLayoutTest, BrokenLayoutFileLeavesAnEmptyHospitalNotACrash) {
     const fs::path dir = fs::temp_directory_path() / ("wardwalk-layout-" + std::to_string(::getpid()));
     fs::remove_all(dir);
