@@ -1,0 +1,136 @@
+#pragma once
+// A small state machine of named animation states on a scene object.
+//
+// A state has a length in seconds and may loop. While it plays it can drive a few channels: a
+// pose or a periodic motion of a target transform's local position, Euler angles or scale, or of
+// the alpha of the mesh renderers under a target. A channel's value is
+//     rest + offset + amplitude * sin(2 pi * (cycles * normalizedTime + phase))
+// where `rest` is what the target had when the animator first touched it, so a state that only
+// sets an offset holds a pose and one with an amplitude bobs. Leaving a state puts its targets back
+// at rest before the next state applies its own channels.
+//
+// Parameters are triggers and bools. Transitions leave a given state (or any state) when their
+// trigger is set, or when a bool has the wanted value; a trigger is used up by the transition that
+// takes it. A state that does not loop can go on to another state when it ends.
+//
+// The animator advances in its Update by the scaled frame time times `speed`; Step(dt) advances it
+// by hand (tests, previews). Play jumps at once. Transitions are looked at before time advances, so
+// a trigger set during a frame shows in the current state at the animator's next update.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+enum class AnimatedProperty : std::uint8_t { localPosition, localEulerAngles, localScale, alpha };
+
+struct AnimatorChannel {
+    ObjectRef<GameObject> target;  // the animator's own object when none
+    AnimatedProperty property = AnimatedProperty::localPosition;
+    glm::vec3 offset{0.0f};     // alpha uses x
+    glm::vec3 amplitude{0.0f};  // alpha uses x
+    float cycles = 1.0f;        // full waves per state length
+    float phase = 0.0f;         // in waves
+};
+
+struct AnimatorState {
+    std::string name;
+    float length = 1.0f;  // seconds; at least a tiny positive value
+    bool loop = true;
+    std::string next;  // a non-looping state goes on to this one when it ends (none when empty)
+    std::vector<AnimatorChannel> channels;
+};
+
+struct AnimatorTransition {
+    std::string from;     // empty: from any state (but not into the state it is already in)
+    std::string to;
+    std::string trigger;  // the trigger that takes it; empty: decided by the bool alone
+    std::string boolName; // empty: no bool condition
+    bool boolValue = true;
+};
+
+class Animator : public Behaviour {
+public:
+    float speed = 1.0f;
+
+    // --- building (before or while playing) ---
+    // Adds a state, or replaces the one of that name. The first state added is the default.
+    AnimatorState& AddState(AnimatorState state);
+    void AddTransition(AnimatorTransition transition);
+    // Adds, for every state, a transition from any state taken by the trigger of the state's name.
+    void AddTriggerForEveryState();
+    void set_defaultState(std::string_view name);
+    const std::string& defaultState() const { return m_Default; }
+    bool HasState(std::string_view name) const { return FindState(name) >= 0; }
+    const std::vector<AnimatorState>& states() const { return m_States; }
+
+    // --- parameters ---
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void ResetAllTriggers() { m_Triggers.clear(); }
+    bool IsTriggerSet(std::string_view name) const;
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;  // false when never set
+
+    // --- playing ---
+    // Jumps to the state at once (normalized time in 0..1 of its length). Unknown names log a
+    // warning and change nothing.
+    void Play(std::string_view name, float normalizedTime = 0.0f);
+    // The current state's name; empty before the animator has a state.
+    const std::string& currentStateName() const;
+    bool IsInState(std::string_view name) const { return currentStateName() == name; }
+    // Time in the state divided by its length: past 1 for a looping state that went round (its
+    // whole part counts the loops), held at 1 for a finished state that does not loop.
+    float normalizedTime() const;
+    float stateTime() const { return m_Time; }
+    // States entered so far (tests, diagnostics).
+    std::uint32_t stateChanges() const { return m_Changes; }
+
+    // Takes due transitions, then advances time and applies the channels.
+    void Step(float dt);
+    // Puts every target back at rest and starts the default state again.
+    void Rebind();
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    struct Rest {
+        ObjectRef<GameObject> target;
+        AnimatedProperty property;
+        glm::vec3 value{0.0f};
+        // alpha: the mesh renderers under the target and their resting alphas, in order
+        std::vector<ObjectRef<MeshRenderer>> renderers;
+        std::vector<float> alphas;
+    };
+    int FindState(std::string_view name) const;
+    GameObject* TargetOf(const AnimatorChannel& c) const;
+    void Enter(int state, float normalizedTime);
+    bool TakeTransition();
+    void Apply();
+    void RestoreState(int state);
+    Rest* RestFor(GameObject* target, AnimatedProperty property);
+    void Write(Rest& rest, const glm::vec3& value);
+
+    std::vector<AnimatorState> m_States;
+    std::vector<AnimatorTransition> m_Transitions;
+    std::vector<std::string> m_Triggers;  // set and not used up yet
+    std::vector<std::pair<std::string, bool>> m_Bools;
+    std::vector<Rest> m_Rests;
+    std::string m_Default;
+    int m_Current = -1;
+    float m_Time = 0.0f;
+    std::uint32_t m_Changes = 0;
+};
+
+}  // namespace engine
