@@ -2,9 +2,11 @@
 
 #include "framework/FPSIndicator.h"
 #include "framework/SoundManager.h"
+#include "framework/UIButton.h"
 #include "platform/AudioClip.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Prefab.h"
@@ -69,7 +71,7 @@ void GameManager::InitMainData() {
     for (const std::string& clip : data.musicClips) m_SoundManager->AddSound(clip, engine::AudioClips::Find(clip), true);
     if (!data.buttonGlobalSound.empty()) {
         m_SoundManager->AddSound(data.buttonGlobalSound, engine::AudioClips::Find(data.buttonGlobalSound), false);
-        s_ButtonGlobalSound = data.buttonGlobalSound;
+        UIButton::clickSoundGlobalID = data.buttonGlobalSound;
     }
     engine::Application::set_targetFrameRate(data.targetFrame);
 }
@@ -141,6 +143,8 @@ void GameManager::Flush(const char* why) {
 }
 
 void GameManager::Update() {
+    // F3 shows or hides the frame-time display in every scene.
+    if (engine::Input::GetKeyDown(engine::Key::F3)) set_showFPS(!showFPS());
     m_SinceFlush += engine::Time::unscaledDeltaTime();
     if (m_SinceFlush >= kFlushInterval) Flush("the periodic flush");
 }

@@ -46,8 +46,6 @@ public:
                            LoadCallback onLoadStart, ProgressCallback onProgress, LoadCallback onComplete);
 
     void OnInitTargetFrame();
-    // The settings' click sound for every button (empty when none is set).
-    static const std::string& buttonGlobalSound() { return s_ButtonGlobalSound; }
     SoundManager* soundManager() const { return m_SoundManager; }
 
     void Update() override;
@@ -72,7 +70,6 @@ private:
 
     static inline GameManager* _this = nullptr;
     static inline bool s_Pause = false;
-    static inline std::string s_ButtonGlobalSound;
     SoundManager* m_SoundManager = nullptr;
     float m_SinceFlush = 0.0f;
 };
