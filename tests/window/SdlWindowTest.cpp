@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "WindowFixture.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -21,28 +21,11 @@ using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using testing_support::Looks;
+using testing_support::Rgb;
 
-class SdlWindowTest : public testing_support::EngineTest {
+class SdlWindowTest : public testing_support::WindowTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        backend = std::make_unique<SdlBackend>();
-        BackendOptions o;
-        o.width = 320;  // small: software GL is slow
-        o.height = 240;
-        std::string error;
-        ASSERT_TRUE(backend->Init(o, &error)) << error;
-        backend->set_pacing(false);
-    }
-    void TearDown() override {
-        if (backend) backend->Shutdown();
-        EngineTest::TearDown();
-    }
-
     // A camera high above the origin looking down at it at 60 degrees, as the hospital's does.
     Camera* MakeCamera() {
         GameObject* go = GameObject::Create("Main Camera");
@@ -58,33 +41,8 @@ protected:
         go->transform()->set_localScale(scale);
         return go->AddComponent<MeshRenderer>(p, color);
     }
-
-    void Frame() { ASSERT_TRUE(backend->RunFrame()); }
-
-    void Snap() { pixels = backend->Capture(&w, &h); }
-    // The colour at a screen point (pixels, origin at the bottom left, as the game measures).
-    Rgb At(glm::vec2 screen) const {
-        const int x = std::clamp(static_cast<int>(screen.x), 0, w - 1);
-        const int y = std::clamp(h - 1 - static_cast<int>(screen.y), 0, h - 1);
-        const std::uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    static Rgb Of(glm::vec4 c) { return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; }
-    static bool Near(Rgb a, Rgb b, int tol = 10) {
-        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-    }
-
-    std::unique_ptr<SdlBackend> backend;
-    std::vector<std::uint8_t> pixels;
-    int w = 0, h = 0;
+    static Rgb Of(glm::vec4 c) { return testing_support::RgbOf(c); }
 };
-
-::testing::AssertionResult Looks(Rgb got, Rgb want, int tol = 10) {
-    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
-                                         << want.r << "," << want.g << "," << want.b << ")";
-}
 
 }  // namespace
 
@@ -107,7 +65,6 @@ TEST_F(SdlWindowTest, FloorAndObjectsShowTheirColoursWhereTheCameraPutsThem) {
     MeshRenderer* glass = Mesh(Primitive::Box, {0, 0.05f, 3}, {2, 0.1f, 2}, {1, 1, 1, 0.5f});
     Frame();
     Snap();
-    if (const char* dump = std::getenv("WARDWALK_WINDOW_TEST_PNG")) backend->WriteScreenshot(dump);
 
     auto screen = [&](glm::vec3 p) { return glm::vec2(cam->WorldToScreenPoint(p)); };
     EXPECT_TRUE(Looks(At(screen({0, 0, -2})), Of(floor)));

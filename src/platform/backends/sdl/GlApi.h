@@ -66,7 +66,8 @@
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                            \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                  \
-    X(PFNGLTEXPARAMETERIPROC, TexParameteri)
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                            \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)
 
 namespace engine::gl {
 

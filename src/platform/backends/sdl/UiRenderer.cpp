@@ -1,9 +1,276 @@
 #include "platform/backends/sdl/UiRenderer.h"
 
-namespace engine {
+#include <algorithm>
+#include <cmath>
 
-UiRenderer::~UiRenderer() = default;
-bool UiRenderer::Init(std::string*) { return true; }
-void UiRenderer::Render(int, int) { m_Drawn = 0; }
+#include "platform/Log.h"
+#include "platform/backends/sdl/GlApi.h"
+#include "platform/backends/sdl/GlShader.h"
+#include "platform/ui/UIRender.h"
+
+namespace engine {
+namespace {
+
+const char* kVs = R"(#version 330 core
+in vec2 aPos;
+in vec2 aUv;
+in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kArcSegments = 6;
+
+// The text measure the UI kit calls; it reaches the one live renderer.
+TextCache* g_MeasureCache = nullptr;
+
+glm::vec2 MeasureHook(const TextMeasureRequest& r) {
+    if (!g_MeasureCache) return TextMetrics::ApproximateMeasure(r);
+    return g_MeasureCache->Measure(r.text, r.fontSize, r.font, r.bold, r.italic);
+}
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+unsigned MakeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
+    unsigned t = 0;
+    gl::GenTextures(1, &t);
+    gl::BindTexture(GL_TEXTURE_2D, t);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return t;
+}
+
+// A white disc (or ring) with a one-pixel soft edge, as alpha.
+unsigned MakeDisc(bool ring) {
+    const int n = 64;
+    std::vector<std::uint8_t> px(static_cast<size_t>(n) * n * 4, 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) - n / 2.0f, dy = (static_cast<float>(y) + 0.5f) - n / 2.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(n / 2.0f - d, 0.0f, 1.0f);
+            if (ring) a *= std::clamp(d - (n / 2.0f - 6.0f), 0.0f, 1.0f);
+            px[(static_cast<size_t>(y) * n + x) * 4 + 3] = Byte(a);
+        }
+    return MakeTexture(n, n, px);
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    if (g_MeasureCache == &m_Text) {
+        g_MeasureCache = nullptr;
+        TextMetrics::SetTextMeasure(nullptr);
+    }
+    if (!gl::DeleteProgram) return;
+    if (m_Program) gl::DeleteProgram(m_Program);
+    if (m_Vbo) gl::DeleteBuffers(1, &m_Vbo);
+    if (m_Vao) gl::DeleteVertexArrays(1, &m_Vao);
+    if (m_White) gl::DeleteTextures(1, &m_White);
+    for (auto& [name, t] : m_Sprites)
+        if (t && t != m_White) gl::DeleteTextures(1, &t);
+}
+
+bool UiRenderer::Init(std::string* error) {
+    m_Program = CompileProgram(kVs, kFs, {"aPos", "aUv", "aColor"}, error);
+    if (!m_Program) return false;
+    m_uScreen = gl::GetUniformLocation(m_Program, "uScreen");
+    m_uTex = gl::GetUniformLocation(m_Program, "uTex");
+    gl::GenVertexArrays(1, &m_Vao);
+    gl::GenBuffers(1, &m_Vbo);
+    gl::BindVertexArray(m_Vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    gl::BindVertexArray(0);
+    m_White = MakeTexture(1, 1, {255, 255, 255, 255});
+
+    std::string why;
+    if (m_Text.Init(&why)) {
+        g_MeasureCache = &m_Text;
+        TextMetrics::SetTextMeasure(&MeasureHook);
+    } else {
+        Log::Warning("Text: " + why + "; labels are not drawn");
+    }
+    return true;
+}
+
+unsigned UiRenderer::SpriteTexture(const std::string& name) {
+    if (name.empty()) return m_White;
+    auto it = m_Sprites.find(name);
+    if (it != m_Sprites.end()) return it->second;
+    unsigned t = m_White;
+    if (name == "circle") t = MakeDisc(false);
+    else if (name == "ring") t = MakeDisc(true);
+    m_Sprites.emplace(name, t);
+    return t;
+}
+
+void UiRenderer::BeginBatch(int width, int height) {
+    m_Width = std::max(1, width);
+    m_Height = std::max(1, height);
+    m_Vertices.clear();
+    m_Commands.clear();
+}
+
+void UiRenderer::Push(const Vertex& v, unsigned texture) {
+    if (!texture) texture = m_White;
+    const int at = static_cast<int>(m_Vertices.size());
+    if (m_Commands.empty() || m_Commands.back().texture != texture) m_Commands.push_back({texture, at, 0});
+    m_Vertices.push_back(v);
+    ++m_Commands.back().count;
+}
+
+void UiRenderer::Quad(const glm::vec2 c[4], const glm::vec4& color, unsigned texture, bool flipV) {
+    const std::uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
+    const float v0 = flipV ? 1.0f : 0.0f, v1 = flipV ? 0.0f : 1.0f;
+    const Vertex q[4] = {{c[0].x, c[0].y, 0, v0, r, g, b, a},
+                         {c[1].x, c[1].y, 0, v1, r, g, b, a},
+                         {c[2].x, c[2].y, 1, v1, r, g, b, a},
+                         {c[3].x, c[3].y, 1, v0, r, g, b, a}};
+    for (int k : {0, 1, 2, 0, 2, 3}) Push(q[k], texture);
+}
+
+void UiRenderer::RoundedQuad(const glm::vec2 c[4], float radius, const glm::vec4& color, unsigned texture) {
+    const glm::vec2 u = c[3] - c[0], v = c[1] - c[0];
+    const float w = glm::length(u), h = glm::length(v);
+    const float rad = std::min({radius, w * 0.5f, h * 0.5f});
+    if (rad <= 0.5f || w <= 0 || h <= 0) {
+        Quad(c, color, texture);
+        return;
+    }
+    const glm::vec2 uh = u / w, vh = v / h;
+    const std::uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
+    auto at = [&](float s, float t) {
+        const glm::vec2 p = c[0] + uh * s + vh * t;
+        return Vertex{p.x, p.y, s / w, t / h, r, g, b, a};
+    };
+    // A fan from the centre round the outline: four quarter circles joined by the straight sides.
+    const glm::vec2 centres[4] = {{rad, rad}, {w - rad, rad}, {w - rad, h - rad}, {rad, h - rad}};
+    std::vector<Vertex> ring;
+    ring.reserve(4 * (kArcSegments + 1));
+    for (int k = 0; k < 4; ++k) {
+        const float start = kPi + k * kPi / 2;  // bottom-left arc starts pointing left
+        for (int i = 0; i <= kArcSegments; ++i) {
+            const float ang = start + (kPi / 2) * static_cast<float>(i) / kArcSegments;
+            ring.push_back(at(centres[k].x + rad * std::cos(ang), centres[k].y + rad * std::sin(ang)));
+        }
+    }
+    const Vertex mid = at(w * 0.5f, h * 0.5f);
+    for (size_t i = 0; i < ring.size(); ++i) {
+        Push(mid, texture);
+        Push(ring[i], texture);
+        Push(ring[(i + 1) % ring.size()], texture);
+    }
+}
+
+void UiRenderer::Triangles(const std::vector<Vertex>& vertices, unsigned texture) {
+    for (const Vertex& v : vertices) Push(v, texture);
+}
+
+void UiRenderer::Label(const std::string& text, glm::vec2 lowerLeft, int pixelSize, const glm::vec4& color,
+                       bool bold, bool italic, const std::string& font) {
+    const TextTexture& t = m_Text.Get(text, pixelSize, font, bold, italic);
+    if (!t.texture) return;
+    // Whole pixels keep the glyphs sharp.
+    const float x = std::round(lowerLeft.x), y = std::round(lowerLeft.y);
+    const glm::vec2 c[4] = {{x, y}, {x, y + t.height}, {x + t.width, y + t.height}, {x + t.width, y}};
+    Quad(c, color, t.texture, true);  // the glyph image's first row is its top
+}
+
+void UiRenderer::DrawItem(const UIDrawItem& item) {
+    switch (item.shape) {
+        case UIShape::text:
+            for (const TextPiece& p : item.text)
+                Label(p.text, p.position, p.fontSize, p.color, p.bold, p.italic, item.font);
+            break;
+        case UIShape::rounded:
+            RoundedQuad(item.corners.data(), item.cornerRadius, item.color, SpriteTexture(item.sprite));
+            break;
+        case UIShape::rect:
+        case UIShape::filled:
+        case UIShape::mesh: {
+            const unsigned tex = SpriteTexture(item.sprite);
+            if (item.vertices.empty() || item.indices.empty()) {
+                if (item.shape == UIShape::rect) Quad(item.corners.data(), item.color, tex);
+                break;
+            }
+            const int n = static_cast<int>(item.vertices.size());
+            for (int idx : item.indices) {
+                if (idx < 0 || idx >= n) continue;  // a bad index in a custom mesh draws nothing there
+                const UIVertex& s = item.vertices[static_cast<size_t>(idx)];
+                Push({s.position.x, s.position.y, s.uv0.x, s.uv0.y, s.color.r, s.color.g, s.color.b, s.color.a}, tex);
+            }
+            break;
+        }
+    }
+    ++m_Drawn;
+}
+
+void UiRenderer::EndBatch() {
+    if (m_Vertices.empty()) return;
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Viewport(0, 0, m_Width, m_Height);
+    gl::UseProgram(m_Program);
+    gl::Uniform2f(m_uScreen, static_cast<float>(m_Width), static_cast<float>(m_Height));
+    gl::Uniform1i(m_uTex, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(m_Vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    const size_t bytes = m_Vertices.size() * sizeof(Vertex);
+    if (bytes > m_Capacity) {
+        m_Capacity = std::max(bytes, m_Capacity * 2);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Capacity), nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_Vertices.data());
+    for (const Command& c : m_Commands) {
+        gl::BindTexture(GL_TEXTURE_2D, c.texture);
+        gl::DrawArrays(GL_TRIANGLES, c.first, c.count);
+    }
+    gl::BindVertexArray(0);
+    gl::Disable(GL_BLEND);
+    m_Vertices.clear();
+    m_Commands.clear();
+}
+
+void UiRenderer::Render(int width, int height) {
+    m_Drawn = 0;
+    CollectUIDrawLists(m_Lists);
+    BeginBatch(width, height);
+    for (const UICanvasDrawList& list : m_Lists)
+        for (const UIDrawItem& item : list.items) DrawItem(item);
+    EndBatch();
+    m_Text.EndFrame();
+}
 
 }  // namespace engine

@@ -1,6 +1,22 @@
 #pragma once
-// The 2D interface over the 3D world, in pixels with the origin at the bottom left.
+// The 2D interface over the 3D world: the UI kit's draw lists (rectangles, rounded rectangles,
+// filled and radially filled images, custom meshes, rich text), in pixels with the origin at the
+// bottom left. Canvases placed in the world or in front of a camera come first, overlays last.
+//
+// No art ships with the game, so sprites are drawn as their colour, except a few shapes made
+// here: "circle" (a soft-edged disc) and "ring" (its outline). Text goes through SDL2_ttf with
+// the DejaVu fonts; the renderer also gives the UI kit its measure so that layout matches what is
+// drawn.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/backends/sdl/TextCache.h"
+#include "platform/ui/UIRender.h"
 
 namespace engine {
 
@@ -11,11 +27,46 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
     ~UiRenderer();
 
+    // Needs a current GL 3.3 context. Missing fonts are a warning, not a failure.
     bool Init(std::string* error);
     void Render(int width, int height);
+    // Items drawn in the last Render.
     int drawnElements() const { return m_Drawn; }
 
+    // The small drawing kit the lists are drawn with; usable on its own between BeginBatch and
+    // EndBatch (debug overlays). Corners bottom-left, top-left, top-right, bottom-right.
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+    void BeginBatch(int width, int height);
+    void Quad(const glm::vec2 corners[4], const glm::vec4& color, unsigned texture = 0, bool flipV = false);
+    void RoundedQuad(const glm::vec2 corners[4], float radius, const glm::vec4& color, unsigned texture = 0);
+    void Triangles(const std::vector<Vertex>& vertices, unsigned texture = 0);
+    void Label(const std::string& text, glm::vec2 lowerLeft, int pixelSize, const glm::vec4& color,
+               bool bold = false, bool italic = false, const std::string& font = {});
+    void EndBatch();
+
+    TextCache& text() { return m_Text; }
+    unsigned SpriteTexture(const std::string& name);
+
 private:
+    void DrawItem(const UIDrawItem& item);
+    void Push(const Vertex& v, unsigned texture);
+
+    struct Command {
+        unsigned texture;
+        int first, count;
+    };
+    unsigned m_Program = 0, m_Vao = 0, m_Vbo = 0, m_White = 0;
+    int m_uScreen = -1, m_uTex = -1;
+    std::size_t m_Capacity = 0;
+    std::vector<Vertex> m_Vertices;
+    std::vector<Command> m_Commands;
+    std::unordered_map<std::string, unsigned> m_Sprites;
+    std::vector<UICanvasDrawList> m_Lists;
+    TextCache m_Text;
+    int m_Width = 1, m_Height = 1;
     int m_Drawn = 0;
 };
 
