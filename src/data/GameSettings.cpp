@@ -107,6 +107,28 @@ GameSettings::UnlockData ReadUnlock(StrictReader& r, const Value& o, std::string
     return u;
 }
 
+GameSettings::AvatarFigureProperty ReadFigure(StrictReader& r, const Value& o, std::string_view p) {
+    GameSettings::AvatarFigureProperty f;
+    r.WarnUnknown(o, p, {"id", "outfit", "hairStyle", "height", "width", "skin", "hair", "top", "bottom"});
+    r.Read(o, p, "id", f.id);
+    r.Read(o, p, "outfit", f.outfit);
+    if (r.ok() && f.outfit != "casual" && f.outfit != "coat" && f.outfit != "scrubs")
+        r.Fail(StrictReader::Join(p, "outfit"), "expected one of casual, coat, scrubs (found \"" + f.outfit + "\")");
+    r.Read(o, p, "hairStyle", f.hairStyle);
+    if (r.ok() && f.hairStyle != "short" && f.hairStyle != "long" && f.hairStyle != "bun" && f.hairStyle != "cap" &&
+        f.hairStyle != "bald")
+        r.Fail(StrictReader::Join(p, "hairStyle"),
+               "expected one of short, long, bun, cap, bald (found \"" + f.hairStyle + "\")");
+    r.Read(o, p, "height", f.height);
+    r.Read(o, p, "width", f.width);
+    if (r.ok() && !(f.height > 0 && f.width > 0)) r.Fail(StrictReader::Join(p, "height"), "height and width must be above 0");
+    ReadVec3(r, o, p, "skin", f.skin);
+    ReadVec3(r, o, p, "hair", f.hair);
+    ReadVec3(r, o, p, "top", f.top);
+    ReadVec3(r, o, p, "bottom", f.bottom);
+    return f;
+}
+
 GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::string_view p) {
     GameSettings::RoomDataProperty room;
     r.WarnUnknown(o, p,
@@ -186,7 +208,8 @@ std::optional<GameSettings> GameSettings::Parse(std::string_view text, std::stri
                        "playerSightDistance", "playerFigureID", "playerPropety", "m_CustomerProperty",
                        "m_DoctorProperty", "m_ItemProperties", "moneyStackMaxLayerNum", "moneyStackPerCashNum",
                        "moneyBoxValueScale", "moneyBoxHideTime", "moneyBoxMinValue", "useSave",
-                       "gateWayLineSpawnCustomerTime", "levelExps", "roomDataProperties", "restroomData"});
+                       "gateWayLineSpawnCustomerTime", "levelExps", "roomDataProperties", "restroomData",
+                       "avatarFigures"});
         ReadVec3(r, o, "", "playerCameraDistance", s.playerCameraDistance);
         ReadVec3(r, o, "", "playerCameraAngle", s.playerCameraAngle);
         r.Read(o, "", "playerCameraActiveTime", s.playerCameraActiveTime);
@@ -226,6 +249,10 @@ std::optional<GameSettings> GameSettings::Parse(std::string_view text, std::stri
             r.Read(v, p, "customerActionTime", s.restroomData.customerActionTime);
             r.Read(v, p, "bucketUseTimes", s.restroomData.bucketUseTimes);
         });
+        ForEachObject(
+            r, o, "", "avatarFigures",
+            [&](const Value& v, const std::string& p) { s.avatarFigures.push_back(ReadFigure(r, v, p)); },
+            /*optional=*/true);
     }
     if (!r.ok()) {
         if (error) *error = r.error();
@@ -313,6 +340,12 @@ GameSettings::ItemProperty GameSettings::GetItemProperty(std::string_view id) co
         if (item.id == id) return item;
     Log::Error("物品" + std::string(id) + "，并没有录入数据！！");
     return ItemProperty{};
+}
+
+const GameSettings::AvatarFigureProperty* GameSettings::GetAvatarFigureProperty(std::string_view id) const {
+    for (const auto& f : avatarFigures)
+        if (f.id == id) return &f;
+    return nullptr;
 }
 
 const GameSettings::RoomDataProperty* GameSettings::GetRoomDataProperty(RoomType roomType) const {

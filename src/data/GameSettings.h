@@ -103,6 +103,21 @@ public:
         std::vector<RoomLevelupData> roomLevelupData;  // entry n: room level n
     };
 
+    // How a character figure looks: one record per figure template id. Colours are [r, g, b] in
+    // 0..1. `outfit` is "casual", "coat" (a doctor's white coat) or "scrubs"; `hairStyle` is
+    // "short", "long", "bun", "cap" or "bald". `height` and `width` scale the body (1 = usual).
+    struct AvatarFigureProperty {
+        std::string id;
+        std::string outfit = "casual";
+        std::string hairStyle = "short";
+        float height = 1;
+        float width = 1;
+        glm::vec3 skin{0.96f, 0.8f, 0.66f};
+        glm::vec3 hair{0.25f, 0.16f, 0.1f};
+        glm::vec3 top{0.3f, 0.5f, 0.8f};
+        glm::vec3 bottom{0.2f, 0.22f, 0.3f};
+    };
+
     struct RestroomData {
         float inRoomRate = 0.5f;
         float bucketHeight = 0.9f;
@@ -133,6 +148,8 @@ public:
     std::vector<int> levelExps;
     std::vector<RoomDataProperty> roomDataProperties;
     RestroomData restroomData;
+    // Optional in the file: figure templates without a record get a look made up from their id.
+    std::vector<AvatarFigureProperty> avatarFigures;
 
     // The loaded asset. The first call loads the resource "GameSettings"; after a failed load
     // it answers an empty instance (defaults, no tables) and the error has been logged.
@@ -164,6 +181,8 @@ public:
     std::string GetRandomAvatarFigureID(AvatarType avatarType) const;
     // The first item with that id; an empty record and an error log when none matches.
     ItemProperty GetItemProperty(std::string_view id) const;
+    // The look of that figure template, nullptr when the asset has none.
+    const AvatarFigureProperty* GetAvatarFigureProperty(std::string_view id) const;
     // The first room row of that type, nullptr when there is none.
     const RoomDataProperty* GetRoomDataProperty(RoomType roomType) const;
 };
@@ -181,3 +200,4 @@ using NPCLevelupData = GameSettings::NPCLevelupData;
 using RoomSpecialData = GameSettings::RoomSpecialData;
 using LevelupEvent = GameSettings::LevelupEvent;
 using RestroomData = GameSettings::RestroomData;
+using AvatarFigureProperty = GameSettings::AvatarFigureProperty;
