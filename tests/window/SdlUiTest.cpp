@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Joystick.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -151,4 +152,28 @@ TEST_F(SdlUiTest, LabelsUseTheRealFontAndTheirRunColours) {
     // After the window is gone the measure is the approximation again.
     backend->Shutdown();
     EXPECT_EQ(TextMetrics::textMeasure(), &TextMetrics::ApproximateMeasure);
+}
+
+TEST_F(SdlUiTest, TheStickShowsWhileThePointerDragsIt) {
+    auto* stick = GameObject::Create("Joystick")->AddComponent<Joystick>();
+    stick->radius = 40;
+    Frame();
+    const glm::vec2 at(100, 100);
+    const glm::ivec2 p = WindowPoint(at);
+    Frame();
+    Snap();
+    EXPECT_TRUE(Looks(At(at), Background()));
+    backend->PushMouseMotion(p.x, p.y);
+    backend->PushMouseButton(p.x, p.y, 0, true);
+    Frame();
+    Frame();
+    ASSERT_TRUE(stick->visible());
+    Snap();
+    const Rgb knob = At(stick->knob());
+    EXPECT_GT(knob.r + knob.g + knob.b, 3 * 220) << "a light knob under the pointer";
+    backend->PushMouseButton(p.x, p.y, 0, false);
+    Frame();
+    Frame();
+    Snap();
+    EXPECT_TRUE(Looks(At(at), Background()));
 }

@@ -14,6 +14,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Screen.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
@@ -131,6 +132,28 @@ TEST_F(SdlWindowTest, ParticlesDrawAsCameraFacingSpots) {
     const glm::vec2 edge(cam->WorldToScreenPoint(glm::vec3(0, 1, 0) + cam->transform()->right() * 1.5f));
     const float r = glm::length(edge - centre);
     EXPECT_LT(At(centre + glm::vec2(r, r) * 0.95f).r, 30);
+}
+
+TEST_F(SdlWindowTest, SpritesLieInTheWorldWithTheirShape) {
+    Camera* cam = MakeCamera();
+    const glm::vec4 floor(0.25f, 0.6f, 0.3f, 1), pink(0.9f, 0.2f, 0.8f, 1);
+    Mesh(Primitive::Plane, {0, 0, 0}, {12, 1, 12}, floor);
+    GameObject* go = GameObject::Create("mark");
+    go->transform()->set_position({0, 0.02f, 0});
+    go->transform()->set_eulerAngles({90, 0, 0});  // the sprite's plane onto the floor
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = "circle";
+    sr->size = {4, 4};
+    sr->color = pink;
+    Frame();
+    Snap();
+    auto screen = [&](glm::vec3 p) { return glm::vec2(cam->WorldToScreenPoint(p)); };
+    EXPECT_TRUE(Looks(At(screen({0, 0, 0})), Of(pink)));
+    EXPECT_TRUE(Looks(At(screen({1.9f, 0, 1.9f})), Of(floor))) << "a circle, not its square";
+    sr->sprite = "";
+    Frame();
+    Snap();
+    EXPECT_TRUE(Looks(At(screen({1.9f, 0, 1.9f})), Of(pink))) << "without a sprite: the plain rectangle";
 }
 
 TEST_F(SdlWindowTest, MouseReachesTheGameInPixelsFromTheBottomLeft) {

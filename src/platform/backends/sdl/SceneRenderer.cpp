@@ -9,10 +9,12 @@
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
 #include "platform/backends/sdl/GlApi.h"
 #include "platform/backends/sdl/GlShader.h"
 #include "platform/backends/sdl/PrimitiveMesh.h"
+#include "platform/backends/sdl/SpriteTextures.h"
 
 namespace engine {
 namespace {
@@ -70,6 +72,18 @@ void main() {
 }
 )";
 
+const char* kSpriteFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vCorner;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vCorner) * vColor;
+    if (c.a < 0.01) discard;
+    fragColor = c;
+}
+)";
+
 constexpr int kParticleFloats = 9;  // position 3, colour 4, corner 2
 
 float Det3(const glm::mat4& m) { return glm::determinant(glm::mat3(m)); }
@@ -80,13 +94,15 @@ SceneRenderer::~SceneRenderer() {
     if (!gl::DeleteProgram) return;  // never initialised
     if (m_MeshProgram) gl::DeleteProgram(m_MeshProgram);
     if (m_ParticleProgram) gl::DeleteProgram(m_ParticleProgram);
+    if (m_SpriteProgram) gl::DeleteProgram(m_SpriteProgram);
     gl::DeleteBuffers(5, m_Vbo);
     gl::DeleteVertexArrays(5, m_Vao);
     if (m_ParticleVbo) gl::DeleteBuffers(1, &m_ParticleVbo);
     if (m_ParticleVao) gl::DeleteVertexArrays(1, &m_ParticleVao);
 }
 
-bool SceneRenderer::Init(std::string* error) {
+bool SceneRenderer::Init(SpriteTextures* sprites, std::string* error) {
+    m_Sprites = sprites;
     m_MeshProgram = CompileProgram(kMeshVs, kMeshFs, {"aPos", "aNormal"}, error);
     if (!m_MeshProgram) return false;
     m_ParticleProgram = CompileProgram(kParticleVs, kParticleFs, {"aPos", "aColor", "aCorner"}, error);
@@ -99,6 +115,11 @@ bool SceneRenderer::Init(std::string* error) {
     m_uAmbient = gl::GetUniformLocation(m_MeshProgram, "uAmbient");
     m_uDiffuse = gl::GetUniformLocation(m_MeshProgram, "uDiffuse");
     m_uParticleViewProj = gl::GetUniformLocation(m_ParticleProgram, "uViewProj");
+    // Sprites share the particles' vertex layout (position, colour, texture coordinate).
+    m_SpriteProgram = CompileProgram(kParticleVs, kSpriteFs, {"aPos", "aColor", "aCorner"}, error);
+    if (!m_SpriteProgram) return false;
+    m_uSpriteViewProj = gl::GetUniformLocation(m_SpriteProgram, "uViewProj");
+    m_uSpriteTex = gl::GetUniformLocation(m_SpriteProgram, "uTex");
 
     gl::GenVertexArrays(5, m_Vao);
     gl::GenBuffers(5, m_Vbo);
@@ -137,6 +158,7 @@ bool SceneRenderer::Init(std::string* error) {
 void SceneRenderer::Render(int width, int height) {
     m_DrawnMeshes = 0;
     m_DrawnParticles = 0;
+    m_DrawnSprites = 0;
     gl::Disable(GL_SCISSOR_TEST);
     gl::Viewport(0, 0, width, height);
     gl::DepthMask(GL_TRUE);
@@ -204,13 +226,16 @@ void SceneRenderer::RenderCamera(const Camera& cam) {
     gl::CullFace(GL_BACK);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
-    for (const Item& it : m_Opaque) DrawItem(it, viewProj, view);
+    const float viewDet = Det3(view);
+    for (const Item& it : m_Opaque) DrawItem(it, viewDet);
 
+    DrawSprites(view, viewProj);
     if (!m_Blended.empty()) {
+        gl::UseProgram(m_MeshProgram);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl::DepthMask(GL_FALSE);
-        for (const Item& it : m_Blended) DrawItem(it, viewProj, view);
+        for (const Item& it : m_Blended) DrawItem(it, viewDet);
         gl::DepthMask(GL_TRUE);
     }
     gl::BindVertexArray(0);
@@ -219,14 +244,14 @@ void SceneRenderer::RenderCamera(const Camera& cam) {
     gl::Disable(GL_BLEND);
 }
 
-void SceneRenderer::DrawItem(const Item& it, const glm::mat4&, const glm::mat4& view) {
+void SceneRenderer::DrawItem(const Item& it, float viewDet) {
     const glm::mat3 m3(it.model);
     const float det = glm::determinant(m3);
     if (std::abs(det) < 1e-12f) return;  // scaled flat to nothing
     const glm::mat3 normal = glm::transpose(glm::inverse(m3));
     // The view mirrors the left-handed world, so outward faces reach the screen clockwise;
     // a mirroring scale on the object flips them back.
-    gl::FrontFace(Det3(view) * det < 0 ? GL_CW : GL_CCW);
+    gl::FrontFace(viewDet * det < 0 ? GL_CW : GL_CCW);
     gl::UniformMatrix4fv(m_uModel, 1, GL_FALSE, glm::value_ptr(it.model));
     gl::UniformMatrix3fv(m_uNormal, 1, GL_FALSE, glm::value_ptr(normal));
     gl::Uniform4f(m_uColor, it.color.r, it.color.g, it.color.b, it.color.a);
@@ -258,16 +283,9 @@ void SceneRenderer::DrawParticles(const Camera& cam, const glm::mat4& viewProj) 
         }
     }
     if (count == 0) return;
+    UploadStream(m_ParticleVerts);
     gl::UseProgram(m_ParticleProgram);
     gl::UniformMatrix4fv(m_uParticleViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::BindVertexArray(m_ParticleVao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, m_ParticleVbo);
-    const std::size_t bytes = m_ParticleVerts.size() * sizeof(float);
-    if (bytes > m_ParticleCapacity) {
-        m_ParticleCapacity = std::max(bytes, m_ParticleCapacity * 2);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_ParticleCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_ParticleVerts.data());
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -276,6 +294,73 @@ void SceneRenderer::DrawParticles(const Camera& cam, const glm::mat4& viewProj) 
     gl::DepthMask(GL_TRUE);
     gl::BindVertexArray(0);
     m_DrawnParticles = count;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SceneRenderer::UploadStream(const std::vector<float>& floats) {
+    gl::BindVertexArray(m_ParticleVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m_ParticleVbo);
+    const std::size_t bytes = floats.size() * sizeof(float);
+    if (bytes > m_ParticleCapacity) {
+        m_ParticleCapacity = std::max(bytes, m_ParticleCapacity * 2);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_ParticleCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), floats.data());
+}
+
+void SceneRenderer::DrawSprites(const glm::mat4& view, const glm::mat4& viewProj) {
+    m_SpriteItems.clear();
+    for (const SpriteRenderer* sr : SpriteRenderer::All()) {
+        if (!sr->isActiveAndEnabled() || sr->color.a <= 0.0f) continue;
+        SpriteItem it;
+        it.sprite = sr;
+        it.model = sr->transform()->localToWorldMatrix();
+        it.depth = -(view * it.model[3]).z;
+        m_SpriteItems.push_back(it);
+    }
+    if (m_SpriteItems.empty()) return;
+    // Sorting order first, as authored; within one order the farther ones first.
+    std::sort(m_SpriteItems.begin(), m_SpriteItems.end(), [](const SpriteItem& a, const SpriteItem& b) {
+        if (a.sprite->sortingOrder != b.sprite->sortingOrder) return a.sprite->sortingOrder < b.sprite->sortingOrder;
+        return a.depth > b.depth;
+    });
+    m_ParticleVerts.clear();
+    m_SpriteRuns.clear();
+    for (const SpriteItem& it : m_SpriteItems) {
+        const SpriteRenderer& sr = *it.sprite;
+        const unsigned tex = m_Sprites ? m_Sprites->Get(sr.sprite) : 0;
+        if (m_SpriteRuns.empty() || m_SpriteRuns.back().texture != tex)
+            m_SpriteRuns.push_back({tex, static_cast<int>(m_ParticleVerts.size() / kParticleFloats), 0});
+        const glm::vec2 h = sr.size * 0.5f;
+        const glm::vec2 local[4] = {{-h.x, -h.y}, {-h.x, h.y}, {h.x, h.y}, {h.x, -h.y}};
+        const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            const glm::vec3 p(it.model * glm::vec4(local[k], 0.0f, 1.0f));
+            m_ParticleVerts.insert(m_ParticleVerts.end(),
+                                   {p.x, p.y, p.z, sr.color.r, sr.color.g, sr.color.b, sr.color.a, uv[k].x, uv[k].y});
+        }
+        m_SpriteRuns.back().count += 6;
+    }
+    UploadStream(m_ParticleVerts);
+    gl::UseProgram(m_SpriteProgram);
+    gl::UniformMatrix4fv(m_uSpriteViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::Uniform1i(m_uSpriteTex, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::Disable(GL_CULL_FACE);  // seen from either side
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    for (const SpriteRun& r : m_SpriteRuns) {
+        gl::BindTexture(GL_TEXTURE_2D, r.texture);
+        gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+    }
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
+    gl::BindVertexArray(0);
+    m_DrawnSprites = static_cast<int>(m_SpriteItems.size());
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "platform/backends/sdl/Screenshot.h"
 #include "platform/backends/sdl/SdlAudio.h"
 #include "platform/backends/sdl/SdlInput.h"
+#include "platform/backends/sdl/SpriteTextures.h"
 #include "platform/backends/sdl/UiRenderer.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ struct SdlBackend::Impl {
     bool controllersStarted = false;
     bool audioInstalled = false;
     SdlInput input;
+    std::unique_ptr<SpriteTextures> sprites;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<UiRenderer> ui;
 
@@ -169,6 +171,7 @@ struct SdlBackend::Impl {
         }
         ui.reset();
         scene.reset();
+        sprites.reset();
         if (context) {
             SDL_GL_DeleteContext(context);
             context = nullptr;
@@ -243,10 +246,12 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     std::string why;
     if (!gl::Load(&why)) return fail("OpenGL 3.3 core is not available: " + why);
 
+    m.sprites = std::make_unique<SpriteTextures>();
+    m.sprites->Init();
     m.scene = std::make_unique<SceneRenderer>();
-    if (!m.scene->Init(&why)) return fail("cannot set up drawing: " + why);
+    if (!m.scene->Init(m.sprites.get(), &why)) return fail("cannot set up drawing: " + why);
     m.ui = std::make_unique<UiRenderer>();
-    if (!m.ui->Init(&why)) return fail("cannot set up drawing: " + why);
+    if (!m.ui->Init(m.sprites.get(), &why)) return fail("cannot set up drawing: " + why);
 
     m.vsync = SDL_GL_SetSwapInterval(m.pacing ? 1 : 0) == 0 && m.pacing;
     SDL_DisplayMode mode;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/GameObject.h"
+#include "platform/Joystick.h"
 #include "platform/Log.h"
 #include "platform/backends/sdl/GlApi.h"
 #include "platform/backends/sdl/GlShader.h"
@@ -48,35 +50,6 @@ glm::vec2 MeasureHook(const TextMeasureRequest& r) {
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-unsigned MakeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
-    unsigned t = 0;
-    gl::GenTextures(1, &t);
-    gl::BindTexture(GL_TEXTURE_2D, t);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return t;
-}
-
-// A white disc (or ring) with a one-pixel soft edge, as alpha.
-unsigned MakeDisc(bool ring) {
-    const int n = 64;
-    std::vector<std::uint8_t> px(static_cast<size_t>(n) * n * 4, 255);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) - n / 2.0f, dy = (static_cast<float>(y) + 0.5f) - n / 2.0f;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            float a = std::clamp(n / 2.0f - d, 0.0f, 1.0f);
-            if (ring) a *= std::clamp(d - (n / 2.0f - 6.0f), 0.0f, 1.0f);
-            px[(static_cast<size_t>(y) * n + x) * 4 + 3] = Byte(a);
-        }
-    return MakeTexture(n, n, px);
-}
-
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -88,12 +61,10 @@ UiRenderer::~UiRenderer() {
     if (m_Program) gl::DeleteProgram(m_Program);
     if (m_Vbo) gl::DeleteBuffers(1, &m_Vbo);
     if (m_Vao) gl::DeleteVertexArrays(1, &m_Vao);
-    if (m_White) gl::DeleteTextures(1, &m_White);
-    for (auto& [name, t] : m_Sprites)
-        if (t && t != m_White) gl::DeleteTextures(1, &t);
 }
 
-bool UiRenderer::Init(std::string* error) {
+bool UiRenderer::Init(SpriteTextures* sprites, std::string* error) {
+    m_SpriteTextures = sprites;
     m_Program = CompileProgram(kVs, kFs, {"aPos", "aUv", "aColor"}, error);
     if (!m_Program) return false;
     m_uScreen = gl::GetUniformLocation(m_Program, "uScreen");
@@ -109,7 +80,7 @@ bool UiRenderer::Init(std::string* error) {
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     gl::BindVertexArray(0);
-    m_White = MakeTexture(1, 1, {255, 255, 255, 255});
+    m_White = sprites->white();
 
     std::string why;
     if (m_Text.Init(&why)) {
@@ -121,16 +92,7 @@ bool UiRenderer::Init(std::string* error) {
     return true;
 }
 
-unsigned UiRenderer::SpriteTexture(const std::string& name) {
-    if (name.empty()) return m_White;
-    auto it = m_Sprites.find(name);
-    if (it != m_Sprites.end()) return it->second;
-    unsigned t = m_White;
-    if (name == "circle") t = MakeDisc(false);
-    else if (name == "ring") t = MakeDisc(true);
-    m_Sprites.emplace(name, t);
-    return t;
-}
+unsigned UiRenderer::SpriteTexture(const std::string& name) { return m_SpriteTextures->Get(name); }
 
 void UiRenderer::BeginBatch(int width, int height) {
     m_Width = std::max(1, width);
@@ -269,8 +231,36 @@ void UiRenderer::Render(int width, int height) {
     BeginBatch(width, height);
     for (const UICanvasDrawList& list : m_Lists)
         for (const UIDrawItem& item : list.items) DrawItem(item);
+    DrawJoystick();
     EndBatch();
     m_Text.EndFrame();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void UiRenderer::DrawJoystick() {
+    // One stick at most, looked up again now and then rather than every frame.
+    if (!m_Joystick && --m_JoystickSearch <= 0) {
+        m_Joystick = GameObject::FindObjectOfType<Joystick>();
+        m_JoystickSearch = 30;
+    }
+    Joystick* j = m_Joystick.get();
+    if (!j || !j->isActiveAndEnabled() || !j->visible()) return;
+    auto square = [](glm::vec2 c, float r, glm::vec2 out[4]) {
+        out[0] = c + glm::vec2(-r, -r);
+        out[1] = c + glm::vec2(-r, r);
+        out[2] = c + glm::vec2(r, r);
+        out[3] = c + glm::vec2(r, -r);
+    };
+    glm::vec2 q[4];
+    square(j->centre(), j->radius, q);
+    Quad(q, {0.1f, 0.1f, 0.1f, 0.25f}, SpriteTexture("circle"));
+    Quad(q, {1, 1, 1, 0.7f}, SpriteTexture("ring"));
+    square(j->knob(), j->radius * 0.45f, q);
+    Quad(q, {1, 1, 1, 0.85f}, SpriteTexture("circle"));
+    ++m_Drawn;
 }
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #pragma once
 // The 2D interface over the 3D world: the UI kit's draw lists (rectangles, rounded rectangles,
-// filled and radially filled images, custom meshes, rich text), in pixels with the origin at the
-// bottom left. Canvases placed in the world or in front of a camera come first, overlays last.
+// filled and radially filled images, custom meshes, rich text) and the on-screen stick while it
+// is dragged, in pixels with the origin at the bottom left. Canvases placed in the world or in
+// front of a camera come first, overlays last.
 //
-// No art ships with the game, so sprites are drawn as their colour, except a few shapes made
-// here: "circle" (a soft-edged disc) and "ring" (its outline). Text goes through SDL2_ttf with
-// the DejaVu fonts; the renderer also gives the UI kit its measure so that layout matches what is
-// drawn.
+// Sprites come from SpriteTextures (mostly plain colour: no art ships with the game). Text goes
+// through SDL2_ttf with the DejaVu fonts; the renderer also gives the UI kit its measure, so that
+// layout matches what is drawn.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,10 +15,14 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/GameObject.h"
+#include "platform/backends/sdl/SpriteTextures.h"
 #include "platform/backends/sdl/TextCache.h"
 #include "platform/ui/UIRender.h"
 
 namespace engine {
+
+class Joystick;
 
 class UiRenderer {
 public:
@@ -28,7 +32,7 @@ public:
     ~UiRenderer();
 
     // Needs a current GL 3.3 context. Missing fonts are a warning, not a failure.
-    bool Init(std::string* error);
+    bool Init(SpriteTextures* sprites, std::string* error);
     void Render(int width, int height);
     // Items drawn in the last Render.
     int drawnElements() const { return m_Drawn; }
@@ -52,6 +56,7 @@ public:
 
 private:
     void DrawItem(const UIDrawItem& item);
+    void DrawJoystick();
     void Push(const Vertex& v, unsigned texture);
 
     struct Command {
@@ -63,11 +68,13 @@ private:
     std::size_t m_Capacity = 0;
     std::vector<Vertex> m_Vertices;
     std::vector<Command> m_Commands;
-    std::unordered_map<std::string, unsigned> m_Sprites;
+    SpriteTextures* m_SpriteTextures = nullptr;
     std::vector<UICanvasDrawList> m_Lists;
     TextCache m_Text;
     int m_Width = 1, m_Height = 1;
     int m_Drawn = 0;
+    ObjectRef<Joystick> m_Joystick;
+    int m_JoystickSearch = 0;
 };
 
 }  // namespace engine
