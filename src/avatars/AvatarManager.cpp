@@ -1,0 +1,159 @@
+#include "avatars/AvatarManager.h"
+
+#include <algorithm>
+
+#include "avatars/Avatar.h"
+#include "avatars/IAvatarMove.h"
+#include "avatars/NPC.h"
+#include "avatars/WaitLine.h"
+#include "avatars/WayPointManager.h"
+#include "framework/GameConst.h"
+#include "framework/Pool.h"
+#include "platform/Counters.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+
+AvatarManager* AvatarManager::GetInstance() {
+    static AvatarManager instance;
+    m_Instance = &instance;
+    return m_Instance;
+}
+
+void AvatarManager::Init() {
+    // Registering the same (object, handler) pair again is a no-op, so a second Init is harmless.
+    MessageSystem::AddListener(GameConst::Message_Update(), MessageSystem::Listener::Bind(this, &AvatarManager::DoUpdate));
+    MessageSystem::AddListener(GameConst::Message_Save(), MessageSystem::Listener::Bind(this, &AvatarManager::DoSave));
+}
+
+void AvatarManager::ResetForTests() {
+    AvatarManager* m = GetInstance();
+    m->m_AvatarMap.clear();
+    m->m_RemoveList.clear();
+    m->m_Stepping.clear();
+    m_AvatarIDIndex = 0;
+}
+
+int AvatarManager::GetAvatarID() {
+    do {
+        ++m_AvatarIDIndex;
+    } while (m_AvatarMap.count(m_AvatarIDIndex) != 0);
+    return m_AvatarIDIndex;
+}
+
+Avatar* AvatarManager::GetAvatar(int avatarID) const {
+    auto it = m_AvatarMap.find(avatarID);
+    return it == m_AvatarMap.end() ? nullptr : it->second.get();
+}
+
+void AvatarManager::PublishLive() const { engine::Counters::Set("avatars_live", static_cast<std::int64_t>(m_AvatarMap.size())); }
+
+Avatar* AvatarManager::CreateAvatar(std::string_view avatarPoolID, std::string_view figureID,
+                                    const AvatarProperty& property, AvatarType type) {
+    const int id = GetAvatarID();
+    engine::GameObject* go = Pool::Spawn(avatarPoolID, poolID);
+    if (!go) return nullptr;
+    Avatar* avatar = go->GetComponent<Avatar>();
+    if (!avatar) {
+        engine::Log::Error(engine::Format("模板{0}没有Avatar组件", avatarPoolID));
+        Pool::Remove(go);
+        return nullptr;
+    }
+    // A room may have sent a character back to the pool itself; when the pool hands that object
+    // out again, the old id must not keep stepping the same character a second time.
+    for (auto it = m_AvatarMap.begin(); it != m_AvatarMap.end();) {
+        if (it->second.get() == avatar || !it->second) it = m_AvatarMap.erase(it);
+        else ++it;
+    }
+    avatar->avatarID = id;
+    avatar->property = property;
+    avatar->avatarType = type;
+    avatar->figureID = std::string(figureID);
+    avatar->Init();
+    m_AvatarMap[id] = avatar;
+    engine::Counters::Add("avatars_created");
+    PublishLive();
+    return avatar;
+}
+
+Avatar* AvatarManager::CreateAvatar(std::string_view avatarPoolID, std::string_view figureID,
+                                    std::string_view avatarPropertyID, AvatarType type) {
+    return CreateAvatar(avatarPoolID, figureID, GameSettings::GetInstance().GetAvatarProperty(avatarPropertyID, type),
+                        type);
+}
+
+Avatar* AvatarManager::CreateACustomer() {
+    const GameSettings& settings = GameSettings::GetInstance();
+    if (!settings.m_CustomerProperty) return nullptr;
+    const AvatarProperty property = settings.GetRandomAvatarProperty(AvatarType::customer);
+    const std::string figureID = settings.GetRandomAvatarFigureID(AvatarType::customer);
+    if (figureID.empty()) return nullptr;
+    return CreateAvatar(settings.m_CustomerProperty->avatarPoolID, figureID, property, AvatarType::customer);
+}
+
+void AvatarManager::RemoveAvatar(int avatarID) {
+    if (std::find(m_RemoveList.begin(), m_RemoveList.end(), avatarID) == m_RemoveList.end())
+        m_RemoveList.push_back(avatarID);
+}
+
+void AvatarManager::LeaveHospital(NPC* npc) {
+    if (!npc) return;
+    const int id = npc->avatarID;
+    WayPointManager* points = WayPointManager::GetInstance();
+    const WayPointProperty* exit = points ? points->GetProperty(kExitPointName) : nullptr;
+    if (!exit || !exit->point) {
+        // Without the exit the customer could never arrive; it leaves at once rather than
+        // standing in the hospital for good.
+        engine::Log::Error(engine::Format("没有路点:{0}", kExitPointName));
+        RemoveAvatar(id);
+        return;
+    }
+    npc->onArrive().AddListener([this, npc, id] {
+        npc->onArrive().RemoveAllListeners();
+        RemoveAvatar(id);
+    });
+    npc->MoveToByAI(exit->point->position());
+}
+
+void AvatarManager::QueueupRoom(Avatar* avatar, WaitLine* waitLine, bool save) {
+    if (!avatar || !waitLine) return;
+    if (auto* mover = dynamic_cast<IAvatarMove*>(avatar)) {
+        mover->onArrive().AddListener([mover, avatar, waitLine] {
+            mover->onArrive().RemoveAllListeners();
+            // Asked only now, so the path ends at the place the avatar holds after every move-up
+            // that happened while it was on its way.
+            mover->MoveTo(waitLine->GetDestination(avatar));
+        });
+        mover->MoveToByAI(waitLine->GetLastPosition());
+    }
+    waitLine->Push(avatar, true);
+    if (save) waitLine->Save();
+}
+
+void AvatarManager::DoUpdate(const MessageArgs* message) { Step(MessageArg<float>(message, 0, 0.0f)); }
+
+void AvatarManager::DoSave(const MessageArgs*) {}
+
+void AvatarManager::Step(float deltaTime) {
+    m_Stepping.clear();
+    for (const auto& [id, ref] : m_AvatarMap) m_Stepping.push_back(id);
+    for (int id : m_Stepping) {
+        auto it = m_AvatarMap.find(id);
+        if (it == m_AvatarMap.end()) continue;
+        Avatar* avatar = it->second.get();
+        // Gone with its scene, or sent back to the pool by a room: nothing to step.
+        if (!avatar || !avatar->gameObject()->activeInHierarchy()) continue;
+        avatar->DoUpdate(deltaTime);
+    }
+    // By index: a removal may dismiss further characters, which go in this same pass.
+    for (std::size_t i = 0; i < m_RemoveList.size(); ++i) {
+        auto it = m_AvatarMap.find(m_RemoveList[i]);
+        if (it == m_AvatarMap.end()) continue;
+        Avatar* avatar = it->second.get();
+        m_AvatarMap.erase(it);
+        if (avatar) avatar->Remove();
+        engine::Counters::Add("avatars_removed");
+    }
+    if (!m_RemoveList.empty()) PublishLive();
+    m_RemoveList.clear();
+}
