@@ -1,5 +1,6 @@
 #include "hospital/HospitalScene.h"
 
+#include "avatars/PlayerSpawn.h"
 #include "data/GameSettings.h"
 #include "framework/Scene_Game.h"
 #include "hospital/HospitalLayout.h"
@@ -34,4 +35,7 @@ void BuildHospitalScene() {
     [[maybe_unused]] engine::GameObject* hospital = layout->Build();
     [[maybe_unused]] engine::GameObject* camera = BuildCamera(*layout);  // "Main Camera"
     layout->BuildLight();
+
+    // The player and its stick, on the spawn way point "玩家出生点" once the main scene starts.
+    PlayerSpawn::SpawnInHospital();
 }

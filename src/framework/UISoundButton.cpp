@@ -1,0 +1,32 @@
+#include "framework/UISoundButton.h"
+
+#include "framework/GameManager.h"
+#include "framework/SoundManager.h"
+#include "platform/ui/Button.h"
+
+namespace {
+
+void ShowState(const engine::ObjectRef<engine::GameObject>& on, const engine::ObjectRef<engine::GameObject>& off,
+               bool isOn) {
+    if (engine::GameObject* g = on.get()) g->SetActive(isOn);
+    if (engine::GameObject* g = off.get()) g->SetActive(!isOn);
+}
+
+}  // namespace
+
+void UISoundButton::UpdateView() { ShowState(m_On, m_Off, GameManager::effectVolume() != 0.0f); }
+
+void UISoundButton::Start() {
+    engine::Button* button = GetComponent<engine::Button>();
+    m_Button = button;
+    if (button) m_ClickListener = button->onClick.AddListener([this] { OnClick(); });
+}
+
+void UISoundButton::OnDestroy() {
+    if (engine::Button* button = m_Button.get()) button->onClick.RemoveListener(m_ClickListener);
+}
+
+void UISoundButton::OnClick() {
+    GameManager::set_effectVolume(SoundManager::ToggledVolume(GameManager::effectVolume()));
+    UpdateView();
+}
