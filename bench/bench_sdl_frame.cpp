@@ -1,0 +1,145 @@
+// A frame of the desktop backend at 1280x720: a hospital-sized scene (floor, about 200 boxes of
+// walls, desks and beds, 30 placeholder characters with a body and a head) with a small HUD,
+// drawn through the real window, software OpenGL included. Pacing is off: this is the frame's
+// own cost. Run under a display (xvfb-run -a -s "-screen 0 1920x1080x24" bench_sdl_frame).
+//
+// Besides the mean, the counters give the median and the worst frame of the run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Transform.h"
+#include "platform/backends/sdl/SdlBackend.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using namespace engine;
+
+MeshRenderer* Mesh(Primitive p, glm::vec3 pos, glm::vec3 scale, glm::vec4 color) {
+    GameObject* go = GameObject::Create("mesh");
+    go->transform()->set_position(pos);
+    go->transform()->set_localScale(scale);
+    return go->AddComponent<MeshRenderer>(p, color);
+}
+
+struct Walker {
+    Transform* t;
+    glm::vec3 centre;
+    float phase;
+};
+
+std::vector<Walker> BuildHospital() {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->set_position({0, 16, -12});
+    camGo->transform()->set_eulerAngles({55, 0, 0});
+    camGo->AddComponent<Camera>();
+
+    Mesh(Primitive::Plane, {0, 0, 0}, {40, 1, 30}, {0.96f, 0.9f, 0.78f, 1});
+    int boxes = 0;
+    // Outer and inner walls.
+    for (int i = 0; i < 40; ++i, ++boxes) Mesh(Primitive::Box, {-20 + i + 0.5f, 1, 15}, {1, 2, 0.3f}, {0.85f, 0.82f, 0.75f, 1});
+    for (int i = 0; i < 30; ++i, ++boxes) Mesh(Primitive::Box, {-20, 1, -15 + i + 0.5f}, {0.3f, 2, 1}, {0.85f, 0.82f, 0.75f, 1});
+    for (int i = 0; i < 30; ++i, ++boxes) Mesh(Primitive::Box, {20, 1, -15 + i + 0.5f}, {0.3f, 2, 1}, {0.85f, 0.82f, 0.75f, 1});
+    for (int i = 0; i < 20; ++i, ++boxes) Mesh(Primitive::Box, {-6, 1, -5 + i * 0.9f}, {0.3f, 2, 0.9f}, {0.75f, 0.78f, 0.8f, 1});
+    for (int i = 0; i < 20; ++i, ++boxes) Mesh(Primitive::Box, {6, 1, -5 + i * 0.9f}, {0.3f, 2, 0.9f}, {0.75f, 0.78f, 0.8f, 1});
+    // Rooms' furniture: beds, desks, cabinets, pads.
+    for (int r = 0; r < 6 && boxes < 200; ++r)
+        for (int k = 0; k < 10 && boxes < 200; ++k, ++boxes)
+            Mesh(Primitive::Box, {-17 + r * 6.5f, 0.4f, -10 + k * 2.2f}, {1.6f, 0.8f, 0.9f},
+                 {0.3f + 0.1f * r, 0.5f, 0.8f - 0.1f * r, 1});
+    // Money stacks and see-through pads.
+    for (int i = 0; i < 8; ++i) Mesh(Primitive::Box, {-14 + i * 4.0f, 0.01f, -13}, {2, 0.02f, 2}, {0.2f, 0.8f, 0.3f, 0.5f});
+
+    std::vector<Walker> walkers;
+    for (int i = 0; i < 30; ++i) {
+        GameObject* root = GameObject::Create("character");
+        const glm::vec3 c(-15 + (i % 10) * 3.3f, 0, -9 + (i / 10) * 6.0f);
+        root->transform()->set_position(c);
+        GameObject* body = GameObject::Create("body", root->transform());
+        body->transform()->set_localPosition({0, 0.8f, 0});
+        body->transform()->set_localScale({0.6f, 0.5f, 0.6f});
+        body->AddComponent<MeshRenderer>(Primitive::Capsule, glm::vec4(0.2f, 0.4f + 0.01f * i, 0.9f, 1));
+        GameObject* head = GameObject::Create("head", root->transform());
+        head->transform()->set_localPosition({0, 1.55f, 0});
+        head->transform()->set_localScale({0.45f, 0.45f, 0.45f});
+        head->AddComponent<MeshRenderer>(Primitive::Sphere, glm::vec4(0.95f, 0.8f, 0.65f, 1));
+        walkers.push_back({root->transform(), c, i * 0.7f});
+    }
+
+    // A small HUD: cash and level panels with labels, and a few buttons.
+    auto* canvas = CreateUIObject("Canvas")->AddComponent<Canvas>();
+    for (int i = 0; i < 6; ++i) {
+        GameObject* go = CreateUIObject("panel", canvas->transform());
+        auto* rt = RectTransform::Of(go);
+        rt->set_sizeDelta({180, 56});
+        rt->set_anchoredPosition({-540 + i * 200.0f, 300});
+        auto* img = go->AddComponent<Image>();
+        img->set_color({0.1f, 0.1f, 0.15f, 0.7f});
+        img->set_cornerRadius(16);
+        GameObject* lt = CreateUIObject("label", go->transform());
+        RectTransform::Of(lt)->Stretch();
+        auto* txt = lt->AddComponent<Text>();
+        txt->set_fontSize(26);
+        txt->set_alignment(TextAnchor::middleCenter);
+        txt->set_text(i % 2 ? "<color=#ffd000>12.5K</color>" : "Lv 7");
+    }
+    return walkers;
+}
+
+void BM_SdlFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    Engine::ResetWorld();
+    auto backend = std::make_unique<SdlBackend>();
+    BackendOptions o;
+    o.width = 1280;
+    o.height = 720;
+    std::string error;
+    if (!backend->Init(o, &error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    backend->set_pacing(false);
+    std::vector<Walker> walkers = BuildHospital();
+    for (int i = 0; i < 10; ++i) backend->RunFrame();  // warm: shaders, text textures
+
+    std::vector<double> ms;
+    float t = 0;
+    for (auto _ : state) {
+        t += 1.0f / 60.0f;
+        for (Walker& w : walkers)
+            w.t->set_position(w.centre + glm::vec3(std::sin(t + w.phase), 0, std::cos(t + w.phase)) * 1.5f);
+        const auto a = std::chrono::steady_clock::now();
+        backend->RunFrame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["worst_ms"] = ms.back();
+    }
+    if (const char* png = std::getenv("WARDWALK_BENCH_PNG")) backend->WriteScreenshot(png);
+    state.counters["meshes"] = backend->drawnMeshes();
+    state.counters["ui"] = backend->drawnUiElements();
+    backend->Shutdown();
+    Engine::ResetWorld();
+}
+BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
