@@ -1,6 +1,10 @@
 #pragma once
 // What the 3D renderer draws: a flat-shaded low-poly primitive with a colour, on a scene object.
 // The object's transform places and scales it; switching the renderer off hides it.
+//
+// Sizes at scale 1: the box and the sphere fill the unit cube around the object's origin; the
+// cylinder and the capsule are 1 across and 2 tall; the plane is the 1 x 1 square on XZ, facing +Y
+// (seen from above only).
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
+#include "platform/AudioClip.h"
 #include "platform/AudioManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -266,8 +268,12 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     Input::Mutable().touchSupported = SDL_GetNumTouchDevices() > 0;
     if (m.controllersStarted) m.input.OpenControllers();
 
-    AudioController::SetBackend(CreateSdlAudioBackend());
+    std::unique_ptr<AudioBackend> audio = CreateSdlAudioBackend();
+    const bool device = std::string_view(audio->name()) != "silent";
+    AudioController::SetBackend(std::move(audio));
     m.audioInstalled = true;
+    // Synthesize every sound now (a few milliseconds) rather than at its first play mid-game.
+    if (device) AudioClips::RenderAll();
 
     const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     Log::Debug(std::string("Window: ") + std::to_string(m.drawW) + "x" + std::to_string(m.drawH) + " on " +
