@@ -1,5 +1,6 @@
 #include "framework/Scene_Game.h"
 
+#include "avatars/PlayerManager.h"
 #include "framework/GameConst.h"
 #include "framework/MessageSystem.h"
 #include "platform/Counters.h"
@@ -22,6 +23,7 @@ void Scene_Game::Start() {
 
 void Scene_Game::Init() {
     InitMiniGames();
+    if (PlayerManager* player = PlayerManager::GetInstance()) player->Init();
     const MessageArgs args{true};
     MessageSystem::TriggerListener(GameConst::Message_Init(), &args);
     StartGame();
@@ -47,6 +49,7 @@ void Scene_Game::Update() {
     const float dt = engine::Time::deltaTime();
     // Tweens on the manual clock (the progress bars) move only here, so they stop while paused.
     engine::Tweens::ManualUpdate(dt, dt);
+    if (PlayerManager* player = PlayerManager::GetInstance()) player->DoUpdate(dt);
     const MessageArgs args{dt};
     MessageSystem::TriggerListener(GameConst::Message_Update(), &args);
     ++m_SteppedFrames;
@@ -84,6 +87,7 @@ void Scene_Game::OnCloseMiniGame(MiniGameType gameType, const MessageArgs* value
 void Scene_Game::BackFromMiniGame() { m_Pause = false; }
 
 void Scene_Game::Save() {
+    if (PlayerManager* player = PlayerManager::GetInstance()) player->save().Save();
     const MessageArgs args{true};
     MessageSystem::TriggerListener(GameConst::Message_Save(), &args);
 }
