@@ -187,6 +187,44 @@ TEST_F(SdlWindowTest, MouseReachesTheGameInPixelsFromTheBottomLeft) {
     EXPECT_FALSE(Input::GetMouseButton(1));
 }
 
+TEST_F(SdlWindowTest, TheFirstFingerIsThePointerAndEveryFingerATouch) {
+    using F = SdlBackend::FingerAction;
+    Frame();
+    const float W = float(backend->drawableWidth()), H = float(backend->drawableHeight());
+    backend->PushFinger(7, 0.25f, 0.5f, F::down);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 0.25f * W);
+    EXPECT_FLOAT_EQ(Input::mousePosition().y, 0.5f * H);
+
+    // A second finger is a touch, not the pointer.
+    backend->PushFinger(8, 0.75f, 0.25f, F::down);
+    backend->PushFinger(7, 0.5f, 0.5f, F::move);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).deltaPosition.x, 0.25f * W);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0)) << "the mirrored mouse press does not count again";
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 0.5f * W);
+    Frame();
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+
+    backend->PushFinger(8, 0.75f, 0.25f, F::up);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "the pointer's finger is still down";
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+    backend->PushFinger(7, 0.5f, 0.5f, F::up);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST_F(SdlWindowTest, KeysDriveTheMovementAxes) {
     struct Case {
         Key key;

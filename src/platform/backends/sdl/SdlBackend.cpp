@@ -390,6 +390,36 @@ void SdlBackend::PushKey(Key key, bool down) {
     SDL_PushEvent(&e);
 }
 
+void SdlBackend::PushFinger(int finger, float x, float y, FingerAction action) {
+    SDL_Event e{};
+    e.type = action == FingerAction::down ? SDL_FINGERDOWN : action == FingerAction::up ? SDL_FINGERUP : SDL_FINGERMOTION;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = action == FingerAction::up ? 0.0f : 1.0f;
+    e.tfinger.windowID = m_Impl->window ? SDL_GetWindowID(m_Impl->window) : 0;
+    SDL_PushEvent(&e);
+    // SDL mirrors the first finger as the mouse; a real screen sends that too, and it must not
+    // count twice.
+    SDL_Event m{};
+    const int px = static_cast<int>(x * static_cast<float>(m_Impl->winW));
+    const int py = static_cast<int>(y * static_cast<float>(m_Impl->winH));
+    if (action == FingerAction::move) {
+        m.type = SDL_MOUSEMOTION;
+        m.motion.which = SDL_TOUCH_MOUSEID;
+        m.motion.x = px;
+        m.motion.y = py;
+    } else {
+        m.type = action == FingerAction::down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        m.button.which = SDL_TOUCH_MOUSEID;
+        m.button.button = SDL_BUTTON_LEFT;
+        m.button.x = px;
+        m.button.y = py;
+    }
+    SDL_PushEvent(&m);
+}
+
 void SdlBackend::PushWindowEvent(WindowEvent event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

@@ -57,6 +57,9 @@ public:
     void PushMouseMotion(int x, int y);
     void PushMouseButton(int x, int y, int button, bool down);  // button: 0 left, 1 right, 2 middle
     void PushKey(Key key, bool down);
+    // A finger on a touch screen at a fraction of the window (0..1 from the top left).
+    enum class FingerAction { down, move, up };
+    void PushFinger(int finger, float x, float y, FingerAction action);
     void PushWindowEvent(WindowEvent event);
 
 private:
