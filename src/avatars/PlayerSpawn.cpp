@@ -7,6 +7,7 @@
 #include "platform/CharacterController.h"
 #include "platform/GameObject.h"
 #include "platform/Joystick.h"
+#include "platform/JoystickView.h"
 #include "platform/Transform.h"
 #include "platform/Prefab.h"
 
@@ -39,7 +40,9 @@ PlayerManager* PlayerSpawn::Build(engine::Joystick* joystick, engine::PhysicsWor
 }
 
 engine::Joystick* PlayerSpawn::BuildJoystick() {
-    return engine::GameObject::Create("Joystick")->AddComponent<engine::Joystick>();
+    auto* stick = engine::GameObject::Create("Joystick")->AddComponent<engine::Joystick>();
+    engine::JoystickView::Attach(stick);
+    return stick;
 }
 
 PlayerManager* PlayerSpawn::SpawnInHospital() {
