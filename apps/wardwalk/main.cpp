@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/GameScenes.h"
+#include "hospital/QueueScenario.h"
 #include "platform/Backend.h"
 #include "platform/Counters.h"
 #include "platform/Engine.h"
@@ -103,10 +104,11 @@ int main(int argc, char** argv) {
         std::cerr << "wardwalk: " << error << "\n";
         return 1;
     }
-    if (!o.scenario.empty() && o.scenario != "default") {
+    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue") {
         std::cerr << "wardwalk: unknown scenario '" << o.scenario << "'\n";
         return 2;
     }
+    QueueScenario::set_enabled(o.scenario == "queue");
     wardwalk::RegisterGameContent();
 
     std::unique_ptr<engine::Backend> backend;

@@ -6,10 +6,7 @@
 #include "avatars/AvatarManager.h"
 #include "avatars/AvatarMoveStep.h"
 #include "avatars/NavAgent.h"
-#if __has_include("avatars/PlayerManager.h")
 #include "avatars/PlayerManager.h"
-#define WARDWALK_HAS_PLAYER 1
-#endif
 #include "data/GameSettings.h"
 #include "framework/Pool.h"
 #include "platform/GameObject.h"
@@ -183,10 +180,8 @@ void NPC::OnUpdate(float deltaTime) {
 
 void NPC::UpdateSight() {
     engine::Transform* anchor = s_SightAnchor;
-#ifdef WARDWALK_HAS_PLAYER
     if (!anchor)
         if (PlayerManager* player = PlayerManager::GetInstance()) anchor = player->transform();
-#endif
     bool inSight = true;
     if (anchor) AvatarMoveStep::DOInSight(anchor->position(), transform()->position(), m_PlayerSightDistance, inSight);
     if (inSight && !m_Show) DOShow();

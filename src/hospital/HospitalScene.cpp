@@ -3,6 +3,7 @@
 #include "avatars/PlayerSpawn.h"
 #include "data/GameSettings.h"
 #include "framework/Scene_Game.h"
+#include "hospital/HospitalAvatars.h"
 #include "hospital/HospitalLayout.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -38,4 +39,8 @@ void BuildHospitalScene() {
 
     // The player and its stick, on the spawn way point "玩家出生点" once the main scene starts.
     PlayerSpawn::SpawnInHospital();
+
+    // Characters: their pool and templates, the way points, the avatar manager's frame step (and
+    // the queue scenario when asked for).
+    BuildHospitalAvatars(hospital, *layout);
 }

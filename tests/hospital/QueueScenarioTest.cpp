@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "EngineFixture.h"
+#include "avatars/AvatarManager.h"
+#include "avatars/NavAgent.h"
+#include "avatars/NPC.h"
+#include "avatars/WaitLine.h"
+#include "data/GameSettings.h"
+#include "framework/GameScenes.h"
+#include "framework/MessageSystem.h"
+#include "hospital/HospitalLayout.h"
+#include "hospital/HospitalScene.h"
+#include "hospital/QueueScenario.h"
+#include "platform/Counters.h"
+#include "platform/GameObject.h"
+#include "platform/Json.h"
+#include "platform/Prefab.h"
+#include "platform/Scene.h"
+
+namespace {
+
+class QueueScenarioTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        MessageSystem::Clear();
+        engine::Counters::Reset();
+        AvatarManager::ResetForTests();
+        std::string error;
+        ASSERT_TRUE(wardwalk::LoadGameAssets(&error)) << error;
+        ASSERT_NE(HospitalLayout::GetInstance(), nullptr);
+        QueueScenario::set_enabled(true);
+        engine::SceneManager::RegisterScene(wardwalk::kGameScene, BuildHospitalScene);
+    }
+    void TearDown() override {
+        QueueScenario::set_enabled(false);
+        AvatarManager::ResetForTests();
+        MessageSystem::Clear();
+        EngineTest::TearDown();
+        engine::Prefabs::Clear();
+    }
+};
+
+TEST_F(QueueScenarioTest, CustomersArriveQueueAreServedAndLeaveThroughTheDoor) {
+    engine::SceneManager::LoadScene(wardwalk::kGameScene);
+    auto* scenario = engine::GameObject::FindObjectOfType<QueueScenario>();
+    ASSERT_NE(scenario, nullptr);
+    ASSERT_NE(scenario->m_Queue, nullptr);
+    const int places = scenario->m_Queue->placeCount();
+    ASSERT_GT(places, 2);
+
+    const AvatarManager& m = *AvatarManager::GetInstance();
+    WaitLine* queue = scenario->m_Queue;
+    auto inQueue = [&](int id) {
+        for (int held : queue->m_Avatars())
+            if (held == id) return true;
+        return false;
+    };
+
+    // The first served customer walks out through the door and is gone once it gets there.
+    FramesUntil([&] { return scenario->served() >= 1; }, 60 * 60);
+    NPC* leaving = nullptr;
+    for (const auto& [id, ref] : m.m_Avatars())
+        if (auto* npc = dynamic_cast<NPC*>(ref.get()); npc && !inQueue(id)) leaving = npc;
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_TRUE(leaving->isAIMove());
+    FramesUntil([&] { return !leaving->gameObject()->activeInHierarchy(); }, 60 * 30);
+    const glm::vec3 exit = HospitalLayout::GetInstance()->wayPoint(AvatarManager::kExitPointName)->position;
+    EXPECT_LT(glm::distance(leaving->transform()->position(), exit), 0.3f);
+
+    FramesUntil([&] { return engine::Counters::Get("avatars_removed") >= 3; }, 60 * 90);
+    const auto removed = engine::Counters::Get("avatars_removed");
+    EXPECT_GE(engine::Counters::Get("avatars_created"), 4);
+    EXPECT_EQ(engine::Counters::Get("avatars_created") - removed, m.liveCount());
+    EXPECT_EQ(engine::Counters::Get("avatars_live"), m.liveCount());
+    // Everyone still here either holds a place in the queue or is on the way out.
+    EXPECT_EQ(m.liveCount(), queue->GetWaitNum() + (scenario->served() - removed));
+    for (int id : queue->m_Avatars()) {
+        if (id > 0) EXPECT_NE(m.GetAvatar(id), nullptr) << id;
+    }
+    EXPECT_GE(engine::Counters::Get("max_wait_num"), 2);
+    EXPECT_LE(engine::Counters::Get("max_wait_num"), places);
+}
+
+// The command the soak runs use: two minutes of the scenario, headless, with its report.
+TEST(QueueScenarioRun, HeadlessRunReportsArrivalsAndLeaves) {
+    const auto dir = std::filesystem::temp_directory_path() / ("wardwalk-queue-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto report = dir / "report.json";
+    const std::string cmd = std::string(WARDWALK_EXE) + " --headless --scenario queue --seconds 120 --seed 7 --data-dir " +
+                            (dir / "data").string() + " --report " + report.string() + " > " + (dir / "log").string() +
+                            " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto r = engine::json::ParseObject(text, report.string());
+    ASSERT_TRUE(r.has_value());
+    const auto* counters = engine::json::GetObject(*r, "counters");
+    ASSERT_NE(counters, nullptr);
+    const int created = engine::json::GetInt(*counters, "avatars_created", -1);
+    const int removedCount = engine::json::GetInt(*counters, "avatars_removed", -1);
+    EXPECT_GT(created, 10);
+    EXPECT_GT(removedCount, 0);
+    EXPECT_EQ(engine::json::GetInt(*counters, "avatars_live", -1), created - removedCount);
+    EXPECT_GT(engine::json::GetInt(*counters, "max_wait_num", -1), 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
