@@ -3,22 +3,27 @@
 // drawn through the real window, software OpenGL included. Pacing is off: this is the frame's
 // own cost. Run under a display (xvfb-run -a -s "-screen 0 1920x1080x24" bench_sdl_frame).
 //
-// Besides the mean, the counters give the median and the worst frame of the run.
+// The second case runs the game itself, booted into the hospital. Besides the mean, the counters
+// give the median and the worst frame of the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/GameScenes.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Scene.h"
 #include "platform/Transform.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/ui/Canvas.h"
@@ -139,6 +144,51 @@ void BM_SdlFrame(benchmark::State& state) {
     Engine::ResetWorld();
 }
 BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The game itself: booted into the hospital scene with its HUD, nobody at the controls.
+void BM_SdlGameFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    Engine::ResetWorld();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl";
+    std::filesystem::remove_all(data);
+    PlayerPrefs::Open(data);
+    std::string error;
+    if (!wardwalk::LoadGameAssets(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    wardwalk::RegisterGameContent();
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->Init(BackendOptions{}, &error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    backend->set_pacing(false);
+    SceneManager::LoadScene(wardwalk::kStartScene);
+    for (int i = 0; i < 2000 && SceneManager::GetActiveScene().name() != wardwalk::kGameScene; ++i) backend->RunFrame();
+    if (SceneManager::GetActiveScene().name() != wardwalk::kGameScene) {
+        state.SkipWithError("the hospital scene did not load");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) backend->RunFrame();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        backend->RunFrame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["worst_ms"] = ms.back();
+    }
+    state.counters["meshes"] = backend->drawnMeshes();
+    state.counters["ui"] = backend->drawnUiElements();
+    backend->Shutdown();
+    Engine::ResetWorld();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_SdlGameFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
