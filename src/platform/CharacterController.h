@@ -26,7 +26,7 @@ public:
     PhysicsWorld* world() const;
     BodyId body() const { return m_Body; }
 
-    // Walks by `motion` (its y is ignored) and returns the distance covered on the floor plane.
+    // Walks by `motion` (its y is ignored) and returns the displacement made on the floor plane.
     // Without a world the object moves freely.
     glm::vec3 Move(const glm::vec3& motion);
     // Puts the character at a place at once (no sweep): a spawn or a teleport.
