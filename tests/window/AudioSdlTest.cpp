@@ -150,3 +150,20 @@ TEST(SdlAudioFallback, WithoutADeviceTheGamePlaysSilently) {
     EXPECT_TRUE(Log::Contains("no sound device", LogLevel::warning));
     Log::StopCapture();
 }
+
+TEST_F(SdlAudioTest, SuspendHoldsEveryVoiceAndKeepsTheGamesOwnPauses) {
+    const VoiceId playing = backend->StartVoice(Request(Clip("a", 0.1f)));
+    const VoiceId held = backend->StartVoice(Request(Clip("b", 0.1f)));
+    backend->PauseVoice(held, true);
+    backend->Suspend(true);
+    const VoiceId late = backend->StartVoice(Request(Clip("c", 0.1f)));  // started while away
+    Wait(0.3);
+    EXPECT_FALSE(backend->VoiceFinished(playing));
+    EXPECT_FALSE(backend->VoiceFinished(late));
+    backend->PauseVoice(held, false);  // the game lets go while suspended: still held
+    backend->PauseVoice(held, true);
+    backend->Suspend(false);
+    EXPECT_TRUE(Eventually([&] { return backend->VoiceFinished(playing) && backend->VoiceFinished(late); }));
+    Wait(0.2);
+    EXPECT_FALSE(backend->VoiceFinished(held)) << "paused by the game, so still paused";
+}

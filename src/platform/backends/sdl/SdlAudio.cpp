@@ -27,7 +27,8 @@ struct SdlAudioBackend::Impl {
     };
     std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks;
     std::vector<VoiceId> owner;  // per channel: the voice started on it last
-    std::vector<bool> paused;
+    std::vector<bool> paused;  // by the game
+    bool suspended = false;    // everything held while the application is away
     std::unordered_map<VoiceId, int> channelOf;
     VoiceId next = 1;
 
@@ -114,6 +115,7 @@ VoiceId SdlAudioBackend::StartVoice(const VoiceRequest& request) {
     m.owner[static_cast<std::size_t>(ch)] = id;
     m.paused[static_cast<std::size_t>(ch)] = false;
     m.channelOf[id] = ch;
+    if (m.suspended) Mix_Pause(ch);
     return id;
 }
 
@@ -126,7 +128,7 @@ void SdlAudioBackend::SetVoiceVolume(VoiceId voice, float volume) {
 void SdlAudioBackend::StopVoice(VoiceId voice, float fadeOut) {
     const int ch = m_Impl->Channel(voice);
     if (ch < 0) return;
-    if (m_Impl->paused[static_cast<std::size_t>(ch)]) {
+    if (m_Impl->paused[static_cast<std::size_t>(ch)] || m_Impl->suspended) {
         // A paused channel would never get through its fade.
         Mix_HaltChannel(ch);
         return;
@@ -146,7 +148,17 @@ void SdlAudioBackend::PauseVoice(VoiceId voice, bool paused) {
     if (ch < 0) return;
     m_Impl->paused[static_cast<std::size_t>(ch)] = paused;
     if (paused) Mix_Pause(ch);
-    else Mix_Resume(ch);
+    else if (!m_Impl->suspended) Mix_Resume(ch);
+}
+
+void SdlAudioBackend::Suspend(bool suspended) {
+    Impl& m = *m_Impl;
+    if (m.suspended == suspended) return;
+    m.suspended = suspended;
+    for (int c = 0; c < static_cast<int>(m.owner.size()); ++c) {
+        if (suspended) Mix_Pause(c);
+        else if (!m.paused[static_cast<std::size_t>(c)]) Mix_Resume(c);
+    }
 }
 
 bool SdlAudioBackend::VoiceFinished(VoiceId voice) const {

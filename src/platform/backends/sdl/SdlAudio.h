@@ -27,6 +27,9 @@ public:
     void PauseVoice(VoiceId voice, bool paused) override;
     bool VoiceFinished(VoiceId voice) const override;
     void Advance(double) override {}
+    // Holds every voice while the application is away (minimised) and lets go of them again;
+    // voices the game paused itself stay paused.
+    void Suspend(bool suspended);
     const char* name() const override { return "sdl"; }
 
     // What the mixer says (tests): channels playing now, and the channel of a voice (-1 once it

@@ -54,6 +54,7 @@ struct SdlBackend::Impl {
     bool videoStarted = false;
     bool controllersStarted = false;
     bool audioInstalled = false;
+    SdlAudioBackend* device = nullptr;  // the open sound device, owned by the audio controller
     SdlInput input;
     std::unique_ptr<SpriteTextures> sprites;
     std::unique_ptr<SceneRenderer> scene;
@@ -62,6 +63,7 @@ struct SdlBackend::Impl {
     bool pacing = true;
     bool vsync = false;
     int refreshRate = 0;
+    int fastFrames = 0;
     bool quit = false;
     bool minimized = false;
     bool focused = true;
@@ -95,6 +97,8 @@ struct SdlBackend::Impl {
     void SetMinimized(bool on) {
         if (minimized == on) return;
         minimized = on;
+        // Frames stop while minimised, so the sound stops with them.
+        if (device && static_cast<AudioBackend*>(device) == &AudioController::Backend()) device->Suspend(on);
         Engine::ApplicationPause(on);
         if (!on) firstFrame = true;  // the time spent minimised is not a frame's time
     }
@@ -151,6 +155,17 @@ struct SdlBackend::Impl {
     void Pace() {
         if (!pacing) return;
         const int fps = TargetFps();
+        // Some drivers accept a swap interval and then do not wait; after a run of frames far
+        // shorter than the display's, pace by sleeping instead.
+        if (vsync && refreshRate > 0) {
+            const double took = std::chrono::duration<double>(Clock::now() - lastFrame).count();
+            fastFrames = took < 0.5 / refreshRate ? fastFrames + 1 : 0;
+            if (fastFrames >= 30) {
+                vsync = false;
+                deadline = Clock::now();
+                Log::Debug("Window: vsync does not hold the frames; pacing by sleeping");
+            }
+        }
         // Vsync already holds the frame to the display's rate; sleeping on top of it would
         // miss vertical blanks. Sleep only when the target is below the display's rate.
         if (vsync && (refreshRate <= 0 || fps >= refreshRate - 1)) return;
@@ -168,6 +183,7 @@ struct SdlBackend::Impl {
 
     void Close() {
         if (audioInstalled) {
+            device = nullptr;
             AudioController::SetBackend(nullptr);  // closes the device
             audioInstalled = false;
         }
@@ -270,6 +286,7 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
 
     std::unique_ptr<AudioBackend> audio = CreateSdlAudioBackend();
     const bool device = std::string_view(audio->name()) != "silent";
+    m.device = device ? static_cast<SdlAudioBackend*>(audio.get()) : nullptr;
     AudioController::SetBackend(std::move(audio));
     m.audioInstalled = true;
     // Synthesize every sound now (a few milliseconds) rather than at its first play mid-game.

@@ -104,6 +104,7 @@ bool SdlInput::Handle(const SDL_Event& e, InputState& s) {
             const int id = static_cast<int>(e.tfinger.fingerId);
             auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == id; });
             if (e.type == SDL_FINGERDOWN) {
+                s.touchSupported = true;  // a touch screen plugged in after start
                 if (it == s.touches.end()) {
                     s.touches.push_back(Touch{id, p, glm::vec2(0.0f), TouchPhase::Began});
                 } else {
