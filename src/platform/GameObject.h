@@ -73,6 +73,7 @@ private:
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
     void OnParentChanged(bool wasRoot);
+    void SetSceneOfTree(int sceneId);
     int RootIndex() const;
     void PropagateActive(bool becameActive);
     template <typename T> static T* FindIn(const GameObject* go, bool includeInactive);

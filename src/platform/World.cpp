@@ -308,16 +308,16 @@ void GameObject::OnParentChanged(bool wasRoot) {
     if (!m_Transform.parent()) {
         if (s) s->roots.push_back(this);
     } else {
-        // A child belongs to its parent's scene.
-        std::vector<GameObject*> stack{this};
+        // A child belongs to its parent's scene. Children always share their parent's scene, so a
+        // move within one scene (pools do it all the time) has nothing to update.
         const int sceneId = m_Transform.parent()->gameObject()->m_SceneId;
-        while (!stack.empty()) {
-            GameObject* g = stack.back();
-            stack.pop_back();
-            g->m_SceneId = sceneId;
-            for (Transform* c : g->m_Transform.children()) stack.push_back(c->gameObject());
-        }
+        if (m_SceneId != sceneId) SetSceneOfTree(sceneId);
     }
+}
+
+void GameObject::SetSceneOfTree(int sceneId) {
+    m_SceneId = sceneId;
+    for (Transform* c : m_Transform.children()) c->gameObject()->SetSceneOfTree(sceneId);
 }
 
 int GameObject::RootIndex() const {

@@ -84,7 +84,9 @@ TEST_F(QueueScenarioTest, CustomersArriveQueueAreServedAndLeaveThroughTheDoor) {
     // Everyone still here either holds a place in the queue or is on the way out.
     EXPECT_EQ(m.liveCount(), queue->GetWaitNum() + (scenario->served() - removed));
     for (int id : queue->m_Avatars()) {
-        if (id > 0) EXPECT_NE(m.GetAvatar(id), nullptr) << id;
+        if (id > 0) {
+            EXPECT_NE(m.GetAvatar(id), nullptr) << id;
+        }
     }
     EXPECT_GE(engine::Counters::Get("max_wait_num"), 2);
     EXPECT_LE(engine::Counters::Get("max_wait_num"), places);
