@@ -7,7 +7,6 @@
 #include "platform/CharacterController.h"
 #include "platform/GameObject.h"
 #include "platform/Joystick.h"
-#include "platform/JoystickView.h"
 #include "platform/Transform.h"
 #include "platform/Prefab.h"
 
@@ -40,9 +39,8 @@ PlayerManager* PlayerSpawn::Build(engine::Joystick* joystick, engine::PhysicsWor
 }
 
 engine::Joystick* PlayerSpawn::BuildJoystick() {
-    auto* stick = engine::GameObject::Create("Joystick")->AddComponent<engine::Joystick>();
-    engine::JoystickView::Attach(stick);
-    return stick;
+    // The window's interface renderer draws the stick from its centre and knob.
+    return engine::GameObject::Create("Joystick")->AddComponent<engine::Joystick>();
 }
 
 PlayerManager* PlayerSpawn::SpawnInHospital() {

@@ -5,9 +5,6 @@
 #include "EngineFixture.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/JoystickView.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 
 using engine::Input;
 using engine::Joystick;
@@ -133,28 +130,6 @@ TEST_F(JoystickTest, SwitchingTheStickOffEndsSteering) {
     stick->gameObject()->SetActive(false);
     EXPECT_EQ(reports, (std::vector<bool>{true, false}));
     EXPECT_EQ(stick->axes(), glm::vec2(0.0f));
-}
-
-TEST_F(JoystickTest, ViewShowsRingAndKnobOnlyWhileThePointerDrags) {
-    engine::JoystickView* view = engine::JoystickView::Attach(stick);
-    ASSERT_NE(view, nullptr);
-    view->Refresh();
-    EXPECT_FALSE(view->shown());
-    EXPECT_FALSE(view->ring()->raycastTarget);
-
-    Press({400, 300});
-    Drag({430, 340});
-    view->Refresh();
-    EXPECT_TRUE(view->shown());
-    EXPECT_EQ(engine::RectTransform::Of(view->ring()->gameObject())->anchoredPosition(), glm::vec2(400, 300));
-    EXPECT_EQ(engine::RectTransform::Of(view->knob()->gameObject())->anchoredPosition(), glm::vec2(430, 340));
-
-    Lift();
-    view->Refresh();
-    EXPECT_FALSE(view->shown());
-    Keys({Key::D});
-    view->Refresh();
-    EXPECT_FALSE(view->shown());  // keys steer without the on-screen stick
 }
 
 }  // namespace
