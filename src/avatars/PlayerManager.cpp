@@ -24,12 +24,13 @@ void PlayerManager::Awake() {
     m_Instance = this;
     m_Controller = GetComponent<engine::CharacterController>();
     if (m_Joystick) m_Joystick->onTouch = [this](bool touch) { OnTouchJoystick(touch); };
+    m_JoystickRef = m_Joystick;
     m_Save.Init(this);
 }
 
 void PlayerManager::OnDestroy() {
     if (m_Instance == this) m_Instance = nullptr;
-    if (m_Joystick && engine::IsAlive(m_Joystick->instanceId())) m_Joystick->onTouch = nullptr;
+    if (engine::Joystick* stick = m_JoystickRef.get()) stick->onTouch = nullptr;
     m_CarryBuketLogic.Clear();
 }
 
@@ -102,9 +103,10 @@ void PlayerManager::OnTouchJoystick(bool touch) {
 }
 
 void PlayerManager::OnUpdate(float deltaTime) {
-    if (m_Pause || !m_TouchJoystick || !m_Joystick) return;
-    const float h = m_Joystick->Horizontal();
-    const float v = m_Joystick->Vertical();
+    engine::Joystick* stick = m_JoystickRef.get();
+    if (m_Pause || !m_TouchJoystick || !stick) return;
+    const float h = stick->Horizontal();
+    const float v = stick->Vertical();
     if (Approximately(h, 0.0f) && Approximately(v, 0.0f)) return;
     const float speed = moveSpeed();
     const glm::vec3 motion(h * speed * deltaTime, 0.0f, v * speed * deltaTime);

@@ -82,5 +82,6 @@ private:
     bool m_TouchJoystick = false;
     CarryBuketLogic m_CarryBuketLogic;
     engine::CharacterController* m_Controller = nullptr;
+    engine::ObjectRef<engine::Joystick> m_JoystickRef;  // to let go of the stick only while it lives
     PlayerSave m_Save;
 };
