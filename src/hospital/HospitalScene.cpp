@@ -5,6 +5,7 @@
 #include "framework/Scene_Game.h"
 #include "hospital/HospitalAvatars.h"
 #include "hospital/HospitalLayout.h"
+#include "hospital_ui/HudBuilder.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 
@@ -36,6 +37,9 @@ void BuildHospitalScene() {
     [[maybe_unused]] engine::GameObject* hospital = layout->Build();
     [[maybe_unused]] engine::GameObject* camera = BuildCamera(*layout);  // "Main Camera"
     layout->BuildLight();
+
+    // The HUD with its tips and effects, and the camera manager on the hospital camera.
+    BuildHospitalHud(controller, camera);
 
     // The player and its stick, on the spawn way point "玩家出生点" once the main scene starts.
     PlayerSpawn::SpawnInHospital();
