@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue") {
+        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue)\n";
+        return 2;
+    }
     engine::Random::InitState(o.seed.value_or(static_cast<std::uint64_t>(
         std::chrono::system_clock::now().time_since_epoch().count())));
 
@@ -104,10 +108,6 @@ int main(int argc, char** argv) {
         std::cerr << "wardwalk: " << error << "\n";
         return 1;
     }
-    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue") {
-        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "'\n";
-        return 2;
-    }
     QueueScenario::set_enabled(o.scenario == "queue");
     wardwalk::RegisterGameContent();
 
@@ -116,6 +116,10 @@ int main(int argc, char** argv) {
     if (!o.headless) backend = engine::MakeSdlBackend();
 #endif
     if (!backend) backend = engine::MakeHeadlessBackend();
+    if (backend->headless() && !o.screenshot.empty()) {
+        std::cerr << "wardwalk: --screenshot needs a window; it cannot be used headless\n";
+        return 2;
+    }
     engine::BackendOptions bo;
     bo.fps = o.fps;
     bo.screenshotPath = o.screenshot;
@@ -143,9 +147,13 @@ int main(int argc, char** argv) {
 
     // Quitting: the quit hooks flush the preferences store.
     engine::Engine::ApplicationQuit();
-    backend->Shutdown();
+    const bool outputsWritten = backend->Shutdown();
     if (!o.report.empty() && !WriteReport(o.report, frames, bootMs)) {
         std::cerr << "wardwalk: cannot write the report to " << o.report << "\n";
+        return 1;
+    }
+    if (!outputsWritten) {
+        std::cerr << "wardwalk: could not write the screenshot to " << o.screenshot << "\n";
         return 1;
     }
     return 0;

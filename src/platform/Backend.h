@@ -18,7 +18,8 @@ public:
     virtual bool Init(const BackendOptions& options, std::string* error) = 0;
     // Reads input, runs one engine frame and presents it. False once the program should quit.
     virtual bool RunFrame() = 0;
-    virtual void Shutdown() = 0;
+    // False when something asked for at exit (a screenshot) could not be done; the error is logged.
+    virtual bool Shutdown() = 0;
     virtual bool headless() const = 0;
 };
 

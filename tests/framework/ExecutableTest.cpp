@@ -86,7 +86,8 @@ TEST_F(Executable, GarbageSaveIsSetAsideAndTheGameStillStarts) {
 }
 
 TEST_F(Executable, BadArgumentsExitTwoWithOneLine) {
-    const char* cases[] = {"--seconds abc", "--fps 0", "--no-such-flag", "--seconds 1 --frames 2"};
+    const char* cases[] = {"--seconds abc", "--fps 0", "--no-such-flag", "--seconds 1 --frames 2", "--scenario nope",
+                           "--screenshot shot.png"};
     for (const char* c : cases) {
         const RunResult r = Wardwalk(std::string("--headless ") + c);
         EXPECT_EQ(r.status, 2) << c << ": " << r.output;

@@ -27,7 +27,7 @@ public:
         Input::BeginFrame();
         return !(QuitSignalled() || Engine::quitRequested());
     }
-    void Shutdown() override {}
+    bool Shutdown() override { return true; }
     bool headless() const override { return true; }
 
 private:

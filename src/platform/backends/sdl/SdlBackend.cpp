@@ -328,12 +328,14 @@ bool SdlBackend::RunFrame() {
     return !(m.quit || QuitSignalled() || Engine::quitRequested());
 }
 
-void SdlBackend::Shutdown() {
+bool SdlBackend::Shutdown() {
     Impl& m = *m_Impl;
-    if (m.shutDown) return;
+    if (m.shutDown) return true;
     m.shutDown = true;
-    if (m.window && !m.options.screenshotPath.empty()) WriteScreenshot(m.options.screenshotPath);
+    bool ok = true;
+    if (!m.options.screenshotPath.empty()) ok = WriteScreenshot(m.options.screenshotPath);
     m.Close();
+    return ok;
 }
 
 void SdlBackend::set_pacing(bool on) {

@@ -30,7 +30,7 @@ public:
     bool Init(const BackendOptions& options, std::string* error) override;
     bool RunFrame() override;
     // Writes the screenshot when one was asked for, then closes the window and the device.
-    void Shutdown() override;
+    bool Shutdown() override;
     bool headless() const override { return false; }
 
     // Frame pacing on or off (tests and benchmarks run flat out). On by default.
