@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "avatars/PlayerManager.h"
+
 namespace {
 
 HudReadout::Source& Custom() {
@@ -9,8 +11,12 @@ HudReadout::Source& Custom() {
     return s;
 }
 
-// The player is not in the scene yet: nothing to show.
-std::optional<int> PlayerValue(bool /*cash*/) { return std::nullopt; }
+// Nothing to show while the player is not in the scene (before it wakes, after it is gone).
+std::optional<int> PlayerValue(bool cash) {
+    const PlayerManager* player = PlayerManager::GetInstance();
+    if (!player) return std::nullopt;
+    return cash ? player->cash() : player->exp();
+}
 
 }  // namespace
 
