@@ -102,6 +102,13 @@ void PlayerManager::OnTouchJoystick(bool touch) {
     }
 }
 
+void PlayerManager::DoUpdate(float deltaTime) {
+    // The stick polls in its own update too, later in the frame; a second poll of the same input
+    // changes nothing.
+    if (engine::Joystick* stick = m_JoystickRef.get(); stick && stick->isActiveAndEnabled()) stick->Poll();
+    Avatar::DoUpdate(deltaTime);
+}
+
 void PlayerManager::OnUpdate(float deltaTime) {
     engine::Joystick* stick = m_JoystickRef.get();
     if (m_Pause || !m_TouchJoystick || !stick) return;

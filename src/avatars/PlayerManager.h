@@ -44,6 +44,8 @@ public:
     engine::CharacterController* controller() const { return m_Controller; }
     const CarryBuketLogic& carryBuketLogic() const { return m_CarryBuketLogic; }
 
+    // Reads the stick first, so the step walks by this frame's input rather than the last one's.
+    void DoUpdate(float deltaTime) override;
     // Once at start, by the main scene: resets the player, restores its record, puts it on its
     // spawn point and places the camera.
     void Init() override;

@@ -132,10 +132,12 @@ TEST_F(PlayerManagerTest, WalksByTheStickAndTurnsTheWayItWalks) {
     player->Init();
     const glm::vec3 start = At();
     Hold({Key::D});
-    Step(30);
+    player->DoUpdate(1.0f / 60.0f);  // the key pressed this frame moves the player this frame
+    EXPECT_GT(At().x, start.x);
+    Step(29);
     EXPECT_EQ(player->actionState, AvatarActionState::move);
     EXPECT_EQ(player->currentAction(), "walk");
-    EXPECT_NEAR(At().x - start.x, 4.0f * 0.5f, 1e-3f);  // speed 4 for half a second
+    EXPECT_NEAR(At().x - start.x, 4.0f * 0.5f, 1e-3f);  // speed 4 for half a second (30 steps)
     EXPECT_NEAR(At().z, start.z, 1e-5f);
     EXPECT_GT(player->transform()->forward().x, 0.99f);
     EXPECT_TRUE(camera->moveTweener().IsActive());  // following while walking
