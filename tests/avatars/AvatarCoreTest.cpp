@@ -8,6 +8,7 @@
 #include "avatars/AvatarRotateStep.h"
 #include "data/GameSettings.h"
 #include "data/SaveManager.h"
+#include "hospital/ITriggerAble.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
@@ -345,6 +346,28 @@ TEST_F(AvatarCoreTest, InitSpawnsTheFigureWhoseAnimatorFollowsTheFigureOperation
     avatar->Remove();
     EXPECT_FALSE(avatar->figure);
     EXPECT_EQ(pool->CountFree(t.prefab), 1);
+}
+
+// A pad that counts who steps on and off it.
+struct Pad : engine::Behaviour, ITriggerAble {
+    std::vector<std::pair<bool, Avatar*>> calls;
+    GameObject* sceneObject() const override { return gameObject(); }
+    void EnterByAvatar(Avatar* a) override { calls.emplace_back(true, a); }
+    void ExitByAvatar(Avatar* a) override { calls.emplace_back(false, a); }
+};
+
+TEST_F(AvatarCoreTest, TriggerContactsReachTheTouchedThingOrItsNearestParent) {
+    auto* pad = GameObject::Create("Pad")->AddComponent<Pad>();
+    GameObject* volume = GameObject::Create("Volume", pad->transform());
+    GameObject* floor = GameObject::Create("Floor");
+
+    avatar->OnTriggerEnter(volume);
+    avatar->OnTriggerEnter(floor);  // nothing to tell
+    avatar->OnTriggerExit(volume);
+    avatar->OnTriggerExit(nullptr);
+    using Call = std::pair<bool, Avatar*>;
+    EXPECT_EQ(pad->calls, (std::vector<Call>{{true, avatar}, {false, avatar}}));
+    EXPECT_EQ(Avatar::FindTriggerAble(floor), nullptr);
 }
 
 }  // namespace
