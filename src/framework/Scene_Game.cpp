@@ -1,8 +1,11 @@
 #include "framework/Scene_Game.h"
 
+#include "avatars/AvatarManager.h"
 #include "avatars/PlayerManager.h"
 #include "framework/GameConst.h"
 #include "framework/MessageSystem.h"
+#include "hospital_ui/CameraManager.h"
+#include "hospital_ui/MainUIManager.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -18,12 +21,15 @@ void Scene_Game::OnDestroy() {
 void Scene_Game::Start() {
     m_Pause = false;
     MessageSystem::set_log(false);
+    m_Ui = gameObject()->GetComponent<MainUIManager>();
     Init();
 }
 
 void Scene_Game::Init() {
     InitMiniGames();
     if (PlayerManager* player = PlayerManager::GetInstance()) player->Init();
+    // The customer manager joins "message.update" and "message.save" before anyone hears "init".
+    AvatarManager::GetInstance()->Init();
     const MessageArgs args{true};
     MessageSystem::TriggerListener(GameConst::Message_Init(), &args);
     StartGame();
@@ -72,7 +78,15 @@ void Scene_Game::StartMiniGame(MiniGameType miniGameType, std::function<void(boo
     }
 }
 
-void Scene_Game::IntoMiniGame() { m_Pause = true; }
+void Scene_Game::IntoMiniGame() {
+    m_Pause = true;
+    SetHospitalShown(false);
+}
+
+void Scene_Game::SetHospitalShown(bool shown) {
+    if (CameraManager* camera = CameraManager::GetInstance()) camera->set_activeCamera(shown);
+    if (m_Ui) m_Ui->set_showAll(shown);
+}
 
 void Scene_Game::OnCloseMiniGame(MiniGameType gameType, const MessageArgs* values) {
     const bool success = MessageArg<bool>(values, 0, false);
@@ -84,7 +98,10 @@ void Scene_Game::OnCloseMiniGame(MiniGameType gameType, const MessageArgs* value
     BackFromMiniGame();
 }
 
-void Scene_Game::BackFromMiniGame() { m_Pause = false; }
+void Scene_Game::BackFromMiniGame() {
+    m_Pause = false;
+    SetHospitalShown(true);
+}
 
 void Scene_Game::Save() {
     if (PlayerManager* player = PlayerManager::GetInstance()) player->save().Save();

@@ -10,11 +10,15 @@
 #include "minigames/IMiniGameManager.h"
 #include "platform/Component.h"
 
+class MainUIManager;
+
 class Scene_Game : public engine::Behaviour {
 public:
     static Scene_Game* GetInstance() { return m_Instance; }
 
     bool pause() const { return m_Pause; }
+    // The HUD controller on the same scene object (none in a bare test scene).
+    MainUIManager* ui() const { return m_Ui; }
     void set_pause(bool v) { m_Pause = v; }
     const std::map<MiniGameType, std::unique_ptr<IMiniGameManager>>& m_MiniGames() const { return m_MiniGameMap; }
     // Adds a mini-game manager under its type (replacing one already there).
@@ -45,9 +49,12 @@ private:
     void IntoMiniGame();
     void OnCloseMiniGame(MiniGameType gameType, const MessageArgs* values);
     void BackFromMiniGame();
+    // The hospital camera and the whole HUD go off while a mini-game covers the screen.
+    void SetHospitalShown(bool shown);
 
     static inline Scene_Game* m_Instance = nullptr;
     bool m_Pause = false;
+    MainUIManager* m_Ui = nullptr;
     std::map<MiniGameType, std::unique_ptr<IMiniGameManager>> m_MiniGameMap;
     long m_SteppedFrames = 0;
 };

@@ -16,12 +16,6 @@
 
 namespace {
 
-// Joins the avatar manager to the frame step once the scene is up.
-class AvatarManagerHook : public engine::Behaviour {
-public:
-    void Start() override { AvatarManager::GetInstance()->Init(); }
-};
-
 void BuildWayPoints(engine::Transform* group, const HospitalLayout& layout) {
     auto* registry = group->gameObject()->AddComponent<WayPointManager>();
     for (const HospitalLayout::NamedWayPoint& w : layout.wayPoints())
@@ -52,6 +46,5 @@ void BuildHospitalAvatars(engine::GameObject* hospital, const HospitalLayout& la
     if (!hospital) return;
     AvatarTemplates::Register(hospital->scene());
     if (engine::Transform* group = hospital->transform()->Find("WayPoints")) BuildWayPoints(group, layout);
-    engine::GameObject::Create("AvatarManager", hospital->transform())->AddComponent<AvatarManagerHook>();
     if (QueueScenario::enabled()) BuildQueueScenario(hospital, layout);
 }

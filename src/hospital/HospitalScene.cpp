@@ -44,7 +44,7 @@ void BuildHospitalScene() {
     // The player and its stick, on the spawn way point "玩家出生点" once the main scene starts.
     PlayerSpawn::SpawnInHospital();
 
-    // Characters: their pool and templates, the way points, the avatar manager's frame step (and
-    // the queue scenario when asked for).
+    // Characters: their pool and templates and the way points (and the queue scenario when asked
+    // for); Scene_Game starts the avatar manager.
     BuildHospitalAvatars(hospital, *layout);
 }
