@@ -33,7 +33,7 @@ const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kBill{0.33f, 0.74f, 0.36f, 1.0f};
 const glm::vec4 kBillDark{0.16f, 0.45f, 0.2f, 1.0f};
 const glm::vec4 kBadge{0.24f, 0.54f, 0.96f, 1.0f};
-const glm::vec4 kBarFill{1.0f, 0.78f, 0.2f, 1.0f};
+const glm::vec4 kBarFill{0.95f, 0.52f, 0.1f, 1.0f};  // deep enough for the white count over it
 const glm::vec4 kOffMark{0.93f, 0.25f, 0.22f, 1.0f};
 
 // A rectangle placed from an anchor corner: `anchor` and `pivot` in 0..1, `pos` the pivot's offset
