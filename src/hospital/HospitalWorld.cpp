@@ -4,7 +4,9 @@
 #include "platform/Transform.h"
 
 HospitalWorld::HospitalWorld(HospitalLayout layout)
-    : m_Layout(std::move(layout)), m_Physics(std::make_unique<engine::PhysicsWorld>(1.0f)) {
+    : m_Layout(std::move(layout)),
+      m_Physics(std::make_unique<engine::PhysicsWorld>(1.0f)),
+      m_Triggers(std::make_unique<engine::TriggerDispatcher>(*m_Physics)) {
     // Published at once, not on waking: the rest of the scene is built (and may ask for the mesh)
     // before any object wakes.
     m_Instance = this;

@@ -10,8 +10,9 @@
 //
 // Physics: every wall piece and obstacle piece is a solid body whose user value is its GameObject*
 // (reinterpret_cast<std::uintptr_t>), so a point query tells which piece it hit. Trigger volumes and
-// characters are added by their owners; nothing here steps the world: whoever dispatches its
-// trigger events steps it once per fixed step.
+// characters are added by their owners with their GameObject as user value too; the world is
+// stepped on every fixed step and its trigger changes reach both objects' behaviours
+// (engine::TriggerDispatcher).
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/Component.h"
 #include "platform/NavMesh.h"
 #include "platform/Physics.h"
+#include "platform/TriggerDispatcher.h"
 
 class HospitalWorld : public engine::Behaviour {
 public:
@@ -49,5 +51,6 @@ private:
     HospitalLayout m_Layout;
     engine::NavMesh m_Nav;
     std::unique_ptr<engine::PhysicsWorld> m_Physics;
+    std::unique_ptr<engine::TriggerDispatcher> m_Triggers;
     double m_NavBuildMs = 0.0;
 };
