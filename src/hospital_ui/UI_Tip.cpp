@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 
 void UI_Tip::Awake() {
     m_Rect = engine::RectTransform::Of(gameObject());
@@ -18,7 +19,18 @@ void UI_Tip::Awake() {
 
 void UI_Tip::Show(const std::string& tip, std::function<void()> onComplete) {
     if (!m_Rect) Awake();
-    if (engine::Text* label = m_Text.get()) label->set_text(tip);
+    if (engine::Text* label = m_Text.get()) {
+        label->set_text(tip);
+        // The plate fits the message, so that a long room message never spills over its edges.
+        engine::TextMeasureRequest request;
+        const std::string plain = label->plainText();
+        request.text = plain;
+        request.fontSize = label->fontSize();
+        request.font = label->font();
+        request.bold = label->fontStyle() == engine::FontStyle::bold;
+        const float width = engine::TextMetrics::Measure(request).x + 2 * kPadding;
+        m_Rect->set_sizeDelta({width > kMinWidth ? width : kMinWidth, m_Rect->sizeDelta().y});
+    }
     engine::Tweens::Kill(transform());
     engine::Tweens::Kill(m_Rect);
     engine::Tweens::Kill(m_Group);
@@ -53,7 +65,7 @@ void UI_Tip::RegisterTemplate() {
     engine::Prefabs::Register("UI_Tip", [](engine::Transform* parent) {
         engine::GameObject* go = engine::CreateUIObject("UI_Tip", parent);
         auto* rt = engine::RectTransform::Of(go);
-        rt->set_sizeDelta({560.0f, 76.0f});
+        rt->set_sizeDelta({kMinWidth, 76.0f});
         auto* plate = go->AddComponent<engine::Image>();
         plate->set_color({0.08f, 0.1f, 0.16f, 0.82f});
         plate->set_cornerRadius(22.0f);

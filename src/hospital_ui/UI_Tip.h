@@ -24,6 +24,8 @@ public:
     static constexpr float kRiseDelay = 0.5f;
     static constexpr float kRiseTime = 1.0f;
     static constexpr float kRise = 200.0f;
+    static constexpr float kMinWidth = 360.0f;  // the plate, in canvas units
+    static constexpr float kPadding = 36.0f;    // on either side of the message
     static constexpr float kShowTime = kPopTime + kRiseDelay + kRiseTime;  // 1.75 s on screen
 
     void Show(const std::string& tip, std::function<void()> onComplete);

@@ -31,6 +31,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 
 using namespace engine;
 
@@ -207,6 +208,13 @@ TEST_F(HudTest, TwoTipsInOneFrameEachOnItsOwnObjectBackInThePoolAfterTheirTime) 
     EXPECT_EQ(tips[0]->m_Text->text(), "All Treatment rooms are fully booked !");
     EXPECT_EQ(tips[1]->m_Text->text(), "There is no treatment room yet!");
     for (UI_Tip* tip : tips) {
+        // The plate fits its message with room to spare.
+        TextMeasureRequest m;
+        const std::string plain = tip->m_Text->plainText();
+        m.text = plain;
+        m.fontSize = tip->m_Text->fontSize();
+        m.bold = true;
+        EXPECT_GE(RectTransform::Of(tip->gameObject())->size().x, TextMetrics::Measure(m).x + 2 * UI_Tip::kPadding - 0.01f);
         EXPECT_EQ(tip->transform()->localScale(), glm::vec3(1, 0, 1));  // about to pop open
         EXPECT_EQ(RectTransform::Of(tip->gameObject())->anchoredPosition(), glm::vec2(0, 0));
     }
