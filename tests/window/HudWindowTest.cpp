@@ -1,6 +1,7 @@
-// The hospital HUD drawn in a real 1280x720 window: the cash counter shows a new amount once the
-// bus says the cash changed, and the corners look as they were approved (a block-averaged
-// reference of the two HUD corners, compared with a tolerance for font and driver differences).
+// The hospital HUD drawn in a real window: the cash counter shows a new amount once the bus says
+// the cash changed, and the corners look as they were approved (a block-averaged reference of the
+// two HUD corners at 1280x720, compared with a tolerance for font and driver differences), and
+// the same at 1920x1080, where everything is half as large again.
 //
 // After a deliberate change of the HUD's look, write a new reference by running this test with
 // WARDWALK_UPDATE_GOLDEN=1 in the environment (under xvfb-run, as ctest runs the window tests), and
@@ -42,7 +43,7 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kBlock = 4;  // the reference keeps the mean colour of each 4x4 block
 
-// The two HUD corners, in screen pixels from the bottom left.
+// The two HUD corners, in pixels of the 1280x720 screen from the bottom left.
 struct Region {
     const char* name;
     int x, y, w, h;
@@ -53,6 +54,7 @@ std::string GoldenPath() { return std::string(WARDWALK_SOURCE_DIR) + "/tests/win
 
 class HudWindowTest : public testing_support::EngineTest {
 protected:
+    explicit HudWindowTest(int width = kWidth, int height = kHeight) : m_Width(width), m_Height(height) {}
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -60,13 +62,13 @@ protected:
         PlayerPrefs::DeleteAll();
         backend = std::make_unique<SdlBackend>();
         BackendOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
+        o.width = m_Width;
+        o.height = m_Height;
         std::string error;
         ASSERT_TRUE(backend->Init(o, &error)) << error;
         backend->set_pacing(false);
-        ASSERT_EQ(backend->drawableWidth(), kWidth);
-        ASSERT_EQ(backend->drawableHeight(), kHeight);
+        ASSERT_EQ(backend->drawableWidth(), m_Width);
+        ASSERT_EQ(backend->drawableHeight(), m_Height);
 
         GameSettings settings;
         settings.levelExps = {100, 300, 600};
@@ -94,8 +96,8 @@ protected:
     void Frame() { ASSERT_TRUE(backend->RunFrame()); }
     void Snap() {
         pixels = backend->Capture(&w, &h);
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
+        ASSERT_EQ(w, m_Width);
+        ASSERT_EQ(h, m_Height);
         if (const char* dump = std::getenv("WARDWALK_WINDOW_TEST_PNG")) backend->WriteScreenshot(dump);
     }
     // RGB at a screen point (origin bottom left).
@@ -113,19 +115,69 @@ protected:
             }
         return n;
     }
-    // Block means of the HUD corners, every channel of every block in order.
+    // Block means of the HUD corners, every channel of every block in order. On a larger screen
+    // the regions and blocks grow with it (the HUD scales with the screen), so the values compare
+    // with the 1280x720 reference.
     std::vector<int> Blocks() const {
+        const int scaleNum = m_Width, scaleDen = kWidth;  // 1 or 3/2
+        const int block = kBlock * scaleNum / scaleDen;
+        const int n = block * block;
         std::vector<int> out;
-        for (const Region& r : kRegions)
+        for (const Region& r : kRegions) {
+            const int x0 = r.x * scaleNum / scaleDen, y0 = r.y * scaleNum / scaleDen;
             for (int by = 0; by < r.h / kBlock; ++by)
                 for (int bx = 0; bx < r.w / kBlock; ++bx) {
                     glm::ivec3 sum(0);
-                    for (int y = 0; y < kBlock; ++y)
-                        for (int x = 0; x < kBlock; ++x) sum += At(r.x + bx * kBlock + x, r.y + by * kBlock + y);
-                    for (int c = 0; c < 3; ++c) out.push_back((sum[c] + kBlock * kBlock / 2) / (kBlock * kBlock));
+                    for (int y = 0; y < block; ++y)
+                        for (int x = 0; x < block; ++x) sum += At(x0 + bx * block + x, y0 + by * block + y);
+                    for (int c = 0; c < 3; ++c) out.push_back((sum[c] + n / 2) / n);
                 }
+        }
         return out;
     }
+    // Draws the approved state and compares the corners with the reference.
+    void CompareCorners(double maxMean, double farShare) {
+        cash = 2500;
+        exp = 150;
+        MessageSystem::TriggerListener(GameConst::Message_Init(), nullptr);
+        Frame();
+        Snap();
+        const std::vector<int> got = Blocks();
+
+        if (m_Width == kWidth && std::getenv("WARDWALK_UPDATE_GOLDEN")) {
+            std::ofstream out(GoldenPath(), std::ios::trunc);
+            out << "hud-corners 1280x720 block " << kBlock << " values " << got.size() << "\n";
+            for (size_t i = 0; i < got.size(); ++i) out << got[i] << ((i + 1) % 30 == 0 ? "\n" : " ");
+            out << "\n";
+            ASSERT_TRUE(out.good()) << GoldenPath();
+            GTEST_SKIP() << "wrote " << GoldenPath();
+        }
+
+        std::ifstream in(GoldenPath());
+        ASSERT_TRUE(in) << "no reference at " << GoldenPath() << " (see the top of this file)";
+        std::string header;
+        std::getline(in, header);
+        std::vector<int> want;
+        for (int v; in >> v;) want.push_back(v);
+        ASSERT_EQ(want.size(), got.size()) << header;
+
+        // Font rasterising and blending may differ by a little everywhere and by more at glyph
+        // edges; a moved, missing or recoloured element differs by a lot over many blocks.
+        double sum = 0;
+        int far = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const int d = std::abs(got[i] - want[i]);
+            sum += d;
+            if (d > 48) ++far;
+        }
+        const double mean = sum / static_cast<double>(got.size());
+        EXPECT_LT(mean, maxMean) << far << " values far off";
+        EXPECT_LT(far, static_cast<int>(static_cast<double>(got.size()) * farShare))
+            << "values far from the reference; mean difference " << mean;
+    }
+
+    const int m_Width;
+    const int m_Height;
 
     std::unique_ptr<SdlBackend> backend;
     std::vector<std::uint8_t> pixels;
@@ -157,43 +209,14 @@ TEST_F(HudWindowTest, CashTextShowsAfterTheCashChanges) {
     EXPECT_GT(BrightPixels(right), 20) << "the longer amount reaches across the box";
 }
 
-TEST_F(HudWindowTest, CornersMatchTheApprovedLook) {
-    cash = 2500;
-    exp = 150;
-    MessageSystem::TriggerListener(GameConst::Message_Init(), nullptr);
-    Frame();
-    Snap();
-    const std::vector<int> got = Blocks();
+TEST_F(HudWindowTest, CornersMatchTheApprovedLook) { CompareCorners(1.0, 1.0 / 500); }
 
-    if (std::getenv("WARDWALK_UPDATE_GOLDEN")) {
-        std::ofstream out(GoldenPath(), std::ios::trunc);
-        out << "hud-corners 1280x720 block " << kBlock << " values " << got.size() << "\n";
-        for (size_t i = 0; i < got.size(); ++i) out << got[i] << ((i + 1) % 30 == 0 ? "\n" : " ");
-        out << "\n";
-        ASSERT_TRUE(out.good()) << GoldenPath();
-        GTEST_SKIP() << "wrote " << GoldenPath();
-    }
+// Text is rasterised afresh at the larger size, so its edges differ a little more.
+class HudWindowTest1080 : public HudWindowTest {
+protected:
+    HudWindowTest1080() : HudWindowTest(1920, 1080) {}
+};
 
-    std::ifstream in(GoldenPath());
-    ASSERT_TRUE(in) << "no reference at " << GoldenPath() << " (see the top of this file)";
-    std::string header;
-    std::getline(in, header);
-    std::vector<int> want;
-    for (int v; in >> v;) want.push_back(v);
-    ASSERT_EQ(want.size(), got.size()) << header;
-
-    // Font rasterising and blending may differ by a little everywhere and by more at glyph edges;
-    // a moved, missing or recoloured element differs by a lot over many blocks.
-    double sum = 0;
-    int far = 0;
-    for (size_t i = 0; i < got.size(); ++i) {
-        const int d = std::abs(got[i] - want[i]);
-        sum += d;
-        if (d > 48) ++far;
-    }
-    const double mean = sum / static_cast<double>(got.size());
-    EXPECT_LT(mean, 1.0) << far << " values far off";
-    EXPECT_LT(far, static_cast<int>(got.size() / 500)) << "values far from the reference; mean difference " << mean;
-}
+TEST_F(HudWindowTest1080, CornersLookTheSameHalfAsLargeAgain) { CompareCorners(3.0, 1.0 / 100); }
 
 }  // namespace
