@@ -1,4 +1,4 @@
-// The hospital HUD drawn in a real window: the cash counter shows a new amount once the bus says
+// The hospital HUD drawn in a real window: the effects show in the 3D view, the cash counter shows a new amount once the bus says
 // the cash changed, and the corners look as they were approved (a block-averaged reference of the
 // two HUD corners at 1280x720, compared with a tolerance for font and driver differences), and
 // the same at 1920x1080, where everything is half as large again.
@@ -25,12 +25,15 @@
 #include "framework/MessageSystem.h"
 #include "hospital_ui/HudBuilder.h"
 #include "hospital_ui/HudReadout.h"
+#include "hospital_ui/ParticleManager.h"
 #include "hospital_ui/UI_Cash.h"
 #include "platform/AudioManager.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/ObjectPool.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -207,6 +210,46 @@ TEST_F(HudWindowTest, CashTextShowsAfterTheCashChanges) {
     EXPECT_EQ(label->text(), "2.5M");
     EXPECT_GT(BrightPixels(box), zeroAll * 2);
     EXPECT_GT(BrightPixels(right), 20) << "the longer amount reaches across the box";
+}
+
+// The effects are real particles in the 3D view: fired in front of the camera, they show in their
+// colours, and they are gone again once the effect has gone back to its pool.
+TEST_F(HudWindowTest, EffectsShowInFrontOfTheCamera) {
+    struct Effect {
+        void (ParticleManager::*fire)(const glm::vec3&);
+        glm::ivec3 colour;
+    };
+    const Effect effects[] = {{&ParticleManager::CastCash, {255, 209, 38}},
+                              {&ParticleManager::GetCash, {115, 242, 115}},
+                              {&ParticleManager::Heal, {77, 255, 140}}};
+    auto near = [](glm::ivec3 a, glm::ivec3 b) {
+        return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+    };
+    auto count = [&](glm::ivec3 colour) {
+        int n = 0;
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2) n += near(At(x, y), colour) ? 1 : 0;
+        return n;
+    };
+    for (const Effect& e : effects) {
+        SCOPED_TRACE(e.colour.g);
+        Frame();
+        Snap();
+        const int before = count(e.colour);
+        (hud.particles->*e.fire)({0, 0, 10});
+        for (int i = 0; i < 4; ++i) Frame();
+        Snap();
+        EXPECT_GT(count(e.colour), before + 20);
+        // A window's frames take the wall clock's time: run until the effect is back in its pool.
+        ObjectPool* pool = ObjectPools::Find(hud.particles->m_PoolID);
+        ASSERT_TRUE(pool);
+        const float limit = Time::time() + 3.0f;
+        while (pool->CountSpawned() > 0 && Time::time() < limit) Frame();
+        EXPECT_EQ(pool->CountSpawned(), 0);
+        Frame();
+        Snap();
+        EXPECT_LE(count(e.colour), before);
+    }
 }
 
 TEST_F(HudWindowTest, CornersMatchTheApprovedLook) { CompareCorners(1.0, 1.0 / 500); }
