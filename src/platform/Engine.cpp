@@ -25,9 +25,11 @@ struct EngineState {
     double fixedAccumulator = 0;
 };
 
+// Never destroyed: services that live to the end of the process (a scene kept until exit) remove
+// their hooks from static destructors, after a function-local static would be gone.
 EngineState& State() {
-    static EngineState s;
-    return s;
+    static EngineState* s = new EngineState;
+    return *s;
 }
 
 void RunHooks(FramePhase phase) {

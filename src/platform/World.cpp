@@ -192,8 +192,8 @@ void World::FlushDestroyed() {
     while (!pendingDestroy.empty() || !pendingComponentDestroy.empty()) {
         auto comps = std::move(pendingComponentDestroy);
         pendingComponentDestroy.clear();
-        for (Component* c : comps) {
-            if (!Alive(c->m_InstanceId)) continue;
+        for (auto [c, id] : comps) {
+            if (!Alive(id)) continue;
             GameObject* owner = c->m_GameObject;
             DestroyComponentNow(c);
             auto& v = owner->m_Components;
@@ -201,8 +201,8 @@ void World::FlushDestroyed() {
         }
         auto gos = std::move(pendingDestroy);
         pendingDestroy.clear();
-        for (GameObject* g : gos)
-            if (Alive(g->m_InstanceId)) DestroyNow(g);
+        for (auto [g, id] : gos)
+            if (Alive(id)) DestroyNow(g);
     }
     if (m_NeedsCompact) Compact();
 }
@@ -370,13 +370,13 @@ void GameObject::Destroy(GameObject* go) {
     if (!go || go->m_Destroyed) return;
     World& w = World::Get();
     w.MarkDestroyed(go);
-    w.pendingDestroy.push_back(go);
+    w.pendingDestroy.emplace_back(go, go->m_InstanceId);
 }
 
 void GameObject::Destroy(Component* c) {
     if (!c || c->m_Destroyed) return;
     c->m_Destroyed = true;  // lookups skip it from now on; its hooks run at the end of the frame
-    World::Get().pendingComponentDestroy.push_back(c);
+    World::Get().pendingComponentDestroy.emplace_back(c, c->m_InstanceId);
 }
 
 void GameObject::DestroyImmediate(GameObject* go) { World::Get().DestroyNow(go); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -57,8 +58,10 @@ public:
     void MarkDestroyed(GameObject* go);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
-    std::vector<GameObject*> pendingDestroy;
-    std::vector<Component*> pendingComponentDestroy;
+    // With their ids: an entry may be freed already (a child goes with its parent queued before it),
+    // so it is looked up by id before it is touched.
+    std::vector<std::pair<GameObject*, std::uint64_t>> pendingDestroy;
+    std::vector<std::pair<Component*, std::uint64_t>> pendingComponentDestroy;
     void FlushDestroyed();
 
     // Application events
