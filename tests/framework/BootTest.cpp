@@ -70,10 +70,11 @@ TEST_F(Boot, SliderRunsAtItsFixedPaceThenActivatesTheNextScene) {
 TEST_F(Boot, SliderSequenceAndHeldStep) {
     SceneManager::LoadScene("Start");
     RecordingLoader* l = loader;
+    const std::uint64_t loaderId = l->instanceId();  // the loader goes with its scene
     std::vector<float> seen;
     for (int i = 0; i < 12 && SceneManager::GetSceneByName("Start").IsValid(); ++i) {
         Steps(1);
-        if (IsAlive(l->instanceId())) seen = l->reports;
+        if (IsAlive(loaderId)) seen = l->reports;
     }
     const std::vector<float> expected{0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
     ASSERT_GE(seen.size(), expected.size());

@@ -77,16 +77,17 @@ TEST_F(CameraShake, ManagerSetsUpItsShake) {
 }
 
 TEST_F(CameraShake, KindsOfShake) {
-    const struct {
-        void (WrenCameraManager::*call)();
+    struct Case {
+        void (*call)(WrenCameraManager*);
         float time, delta;
-    } cases[] = {
-        {&WrenCameraManager::BigShake, 0.8f, 0.025f},
-        {&WrenCameraManager::SmallShake, 0.2f, 0.004f},
-        {&WrenCameraManager::MiddleShake, 0.4f, 0.004f},
     };
-    for (const auto& c : cases) {
-        (manager->*c.call)();
+    const Case cases[] = {
+        {[](WrenCameraManager* m) { m->BigShake(); }, 0.8f, 0.025f},
+        {[](WrenCameraManager* m) { m->SmallShake(); }, 0.2f, 0.004f},
+        {[](WrenCameraManager* m) { m->MiddleShake(); }, 0.4f, 0.004f},
+    };
+    for (const Case& c : cases) {
+        c.call(manager);
         EXPECT_TRUE(manager->shakeCamera()->doShake());
         EXPECT_FLOAT_EQ(manager->shakeCamera()->shakeTime(), c.time);
         EXPECT_FLOAT_EQ(manager->shakeCamera()->shakeDelta(), c.delta);

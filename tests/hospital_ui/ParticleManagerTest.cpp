@@ -45,17 +45,19 @@ protected:
 };
 
 TEST_F(ParticleManagerTest, EachEffectPlaysWhereAskedAndGoesBackToThePool) {
-    using Fire = void (ParticleManager::*)(const glm::vec3&);
-    const struct {
+    struct Case {
         const char* id;
-        Fire fire;
-    } cases[] = {{ParticleManager::kCastCash, &ParticleManager::CastCash},
-                 {ParticleManager::kMoneyParticle, &ParticleManager::GetCash},
-                 {ParticleManager::kHeal, &ParticleManager::Heal}};
-    for (const auto& c : cases) {
+        void (*fire)(ParticleManager*, const glm::vec3&);
+    };
+    const Case cases[] = {
+        {ParticleManager::kCastCash, [](ParticleManager* m, const glm::vec3& p) { m->CastCash(p); }},
+        {ParticleManager::kMoneyParticle, [](ParticleManager* m, const glm::vec3& p) { m->GetCash(p); }},
+        {ParticleManager::kHeal, [](ParticleManager* m, const glm::vec3& p) { m->Heal(p); }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const glm::vec3 at{4, 1, -2};
-        (manager->*c.fire)(at);
+        c.fire(manager, at);
         ASSERT_EQ(Spawned(c.id), 1);
         GameObject* fx = GameObject::Find(c.id);
         ASSERT_TRUE(fx);
