@@ -134,6 +134,10 @@ TEST_F(CameraManagerTest, MoveToReplacesAGlideUnderWay) {
     ExpectNear(CameraPos(), {-5, 6, 7});
     const glm::quat want = QuatFromEuler({30, 180, 0});
     EXPECT_NEAR(Angle(manager->transform()->localRotation(), want), 0.0f, 0.1f);
+    // No time at all: there by the next frame.
+    manager->MoveTo({2, 3, 4}, {10, 0, 0}, 0.0f);
+    Frames(1);
+    ExpectNear(CameraPos(), {2, 3, 4});
 }
 
 TEST_F(CameraManagerTest, FollowOfNothingIsHarmless) {
