@@ -50,7 +50,11 @@ std::string UtilsExtra::ToEngCashString(float value) {
         const std::uint64_t m = static_cast<std::uint64_t>(c < 0 ? -c : c);
         char frac[4];
         std::snprintf(frac, sizeof frac, "%02u", static_cast<unsigned>(m % 100));
-        return (c < 0 ? "-" : "") + std::to_string(m / 100) + "." + frac;
+        std::string text = c < 0 ? "-" : "";
+        text += std::to_string(m / 100);
+        text += '.';
+        text += frac;
+        return text;
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0);
