@@ -1,26 +1,10 @@
 #pragma once
-// A toggle for the effect volume beside a button: a click switches the effects between full and
-// off (stored), and the "on" or "off" picture shows which it is.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+// The effect volume's toggle button.
+#include "framework/GameManager.h"
+#include "framework/VolumeToggleButton.h"
 
-namespace engine {
-class Button;
-}
-
-class UISoundButton : public engine::Behaviour {
-public:
-    engine::ObjectRef<engine::GameObject> m_On;
-    engine::ObjectRef<engine::GameObject> m_Off;
-
-    void UpdateView();
-    void OnClick();
-
-    void OnEnable() override { UpdateView(); }
-    void Start() override;
-    void OnDestroy() override;
-
-private:
-    engine::ObjectRef<engine::Button> m_Button;
-    int m_ClickListener = 0;
+class UISoundButton : public VolumeToggleButton {
+protected:
+    float volume() const override { return GameManager::effectVolume(); }
+    void set_volume(float v) override { GameManager::set_effectVolume(v); }
 };
