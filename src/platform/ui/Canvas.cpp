@@ -8,6 +8,7 @@
 #include "platform/Transform.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Scratch.h"
 
 namespace engine {
 namespace {
@@ -146,8 +147,12 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    // Copy: a layout step must not see the registry change under it.
-    const std::vector<Canvas*> roots = Registry();
+    // Copy: a layout step must not see the registry change under it. The copy's storage is kept
+    // for the next frame.
+    static thread_local detail::Scratch<std::vector<Canvas*>> scratch;
+    detail::ScratchUse use(scratch);
+    std::vector<Canvas*>& roots = use.get();
+    roots.assign(Registry().begin(), Registry().end());
     for (Canvas* c : roots)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) c->UpdateLayout();
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Scratch.h"
 #include "platform/ui/UIRender.h"
 
 namespace engine {
@@ -33,6 +34,18 @@ struct CanvasHit {
     int order;
     float distance;
     int registration;
+};
+
+// The raycast's working lists, kept from frame to frame.
+struct RaycastLists {
+    std::vector<Canvas*> canvases;
+    std::vector<CanvasHit> order;
+    std::vector<Graphic*> graphics;
+    void clear() {
+        canvases.clear();
+        order.clear();
+        graphics.clear();
+    }
 };
 
 }  // namespace
@@ -62,10 +75,13 @@ void EventSystem::OnDisable() {
 void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastResult>& out) {
     out.clear();
     Canvas::ForceUpdateCanvases();
-    std::vector<Canvas*> canvases;
+    static thread_local detail::Scratch<RaycastLists> scratch;
+    detail::ScratchUse use(scratch);
+    RaycastLists& lists = use.get();
+    std::vector<Canvas*>& canvases = lists.canvases;
     CollectDrawnCanvases(canvases);
     // Canvases in hit order first; within one canvas, what is drawn later is on top.
-    std::vector<CanvasHit> order;
+    std::vector<CanvasHit>& order = lists.order;
     for (size_t i = 0; i < canvases.size(); ++i) {
         Canvas* c = canvases[i];
         if (!RaycasterEnabled(c)) continue;
@@ -80,7 +96,7 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.registration > b.registration;
     });
-    std::vector<Graphic*> graphics;
+    std::vector<Graphic*>& graphics = lists.graphics;
     for (const CanvasHit& ch : order) {
         if (ch.camera) {
             // Outside the camera's viewport nothing of its canvases is under the pointer.
@@ -113,7 +129,9 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
 }
 
 RaycastResult EventSystem::RaycastTop(const glm::vec2& screenPoint) {
-    std::vector<RaycastResult> hits;
+    static thread_local detail::Scratch<std::vector<RaycastResult>> scratch;
+    detail::ScratchUse use(scratch);
+    std::vector<RaycastResult>& hits = use.get();
     RaycastAll(screenPoint, hits);
     return hits.empty() ? RaycastResult{} : hits.front();
 }
@@ -123,9 +141,12 @@ void EventSystem::HandleEnterExit(GameObject* newEnter) {
     GameObject* old = p.pointerEnter.get();
     if (!newEnter || !old) {
         // Everything still hovered hears the exit, deepest first (the old object may be gone).
-        std::vector<ObjectRef<GameObject>> hovered = std::move(p.hovered);
-        p.hovered.clear();
-        std::vector<GameObject*> order;
+        // The lists' storage is kept: a tap enters and leaves every time.
+        detail::ScratchUse hoveredUse(m_ExitHovered);
+        std::vector<ObjectRef<GameObject>>& hovered = hoveredUse.get();
+        hovered.swap(p.hovered);
+        detail::ScratchUse orderUse(m_ExitOrder);
+        std::vector<GameObject*>& order = orderUse.get();
         if (old)
             for (Transform* t = old->transform(); t; t = t->parent()) order.push_back(t->gameObject());
         for (auto& h : hovered)
@@ -155,7 +176,8 @@ void EventSystem::HandleEnterExit(GameObject* newEnter) {
         }
     }
     p.pointerEnter = newEnter;
-    std::vector<Transform*> chain;
+    detail::ScratchUse chainUse(m_EnterChain);
+    std::vector<Transform*>& chain = chainUse.get();
     for (Transform* t = newEnter->transform(); t && t != common; t = t->parent()) chain.push_back(t);
     for (Transform* t : chain) {
         GameObject* go = t->gameObject();

@@ -19,6 +19,7 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/ui/EventData.h"
+#include "platform/ui/Scratch.h"
 
 namespace engine {
 
@@ -50,6 +51,10 @@ private:
     void ReleasePress(GameObject* currentOver);
     PointerEventData m_Pointer;
     bool m_WasHeld = false;
+    // Enter/exit working lists, kept between presses.
+    detail::Scratch<std::vector<ObjectRef<GameObject>>> m_ExitHovered;
+    detail::Scratch<std::vector<GameObject*>> m_ExitOrder;
+    detail::Scratch<std::vector<Transform*>> m_EnterChain;
 };
 
 // Finds, on `go` or its nearest parent, a component enabled and active that implements `H`.
@@ -85,13 +90,23 @@ template <typename H> GameObject* GetEventHandler(GameObject* go) {
 
 template <typename H, typename F> bool ExecuteEvent(GameObject* go, F&& fn) {
     if (!detail::HasHandler<H>(go)) return false;
-    // Handlers may add components; walk a snapshot of the present ones, by id.
-    std::vector<Component*> snapshot;
-    for (const auto& c : go->components()) snapshot.push_back(c.get());
+    // Handlers may add components; walk a snapshot of the present ones, by id. An object rarely
+    // has more than a handful, so the snapshot lives on the stack unless it is unusually long.
+    constexpr size_t kInline = 16;
+    Component* inlineSnapshot[kInline];
+    std::vector<Component*> longSnapshot;
+    const auto& comps = go->components();
+    Component** snapshot = inlineSnapshot;
+    if (comps.size() > kInline) {
+        longSnapshot.resize(comps.size());
+        snapshot = longSnapshot.data();
+    }
+    const size_t count = comps.size();
+    for (size_t i = 0; i < count; ++i) snapshot[i] = comps[i].get();
     ObjectRef<GameObject> ref(go);
-    for (Component* c : snapshot) {
+    for (size_t i = 0; i < count; ++i) {
         if (!ref) break;
-        if (H* h = detail::HandlerOf<H>(c)) fn(*h);
+        if (H* h = detail::HandlerOf<H>(snapshot[i])) fn(*h);
     }
     return true;
 }

@@ -51,13 +51,17 @@ void RectTransform::Refresh() {
     transform()->set_localPosition(lp);
 }
 
-void RectTransform::RefreshChain() {
-    // Ancestors first: a parent's placement does not depend on its children, only on its own parent.
-    std::vector<RectTransform*> chain;
-    for (Transform* t = transform(); t; t = t->parent())
-        if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) chain.push_back(rt);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Refresh();
+namespace {
+// Ancestors first: a parent's placement does not depend on its children, only on its own parent.
+// Recursion rather than a list of the chain: this runs for every graphic under the pointer each frame.
+void RefreshFromRoot(Transform* t) {
+    if (!t) return;
+    RefreshFromRoot(t->parent());
+    if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) rt->Refresh();
 }
+}  // namespace
+
+void RectTransform::RefreshChain() { RefreshFromRoot(transform()); }
 
 glm::vec2 RectTransform::anchoredPosition() {
     Refresh();

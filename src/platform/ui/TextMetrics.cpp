@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Scratch.h"
+
 namespace engine {
 namespace {
 
@@ -11,10 +13,11 @@ TextMeasureFn& Hook() {
     return fn;
 }
 
-struct Word {
-    size_t run;
-    std::string text;  // may be only spaces
-    bool space;
+// A laid-out line: its pieces start at `first` and run to the next line's first.
+struct Line {
+    size_t first;
+    float width;
+    float height;
 };
 
 }  // namespace
@@ -37,24 +40,34 @@ glm::vec2 TextMetrics::ApproximateMeasure(const TextMeasureRequest& r) {
 }
 
 std::vector<TextPiece> LayoutText(const std::vector<TextRun>& runs, const Rect& rect, const TextLayoutOptions& o) {
-    struct Line {
-        std::vector<TextPiece> pieces;
-        float width = 0.0f;
-        float height = 0.0f;
-    };
-    std::vector<Line> lines(1);
+    std::vector<TextPiece> out;
+    LayoutText(runs, rect, o, out);
+    return out;
+}
+
+void LayoutText(const std::vector<TextRun>& runs, const Rect& rect, const TextLayoutOptions& o,
+                std::vector<TextPiece>& out) {
+    // Pieces go straight into `out`, line after line; a line is the range from its first piece to
+    // the next line's. Pieces already in `out` are overwritten in place so that their strings keep
+    // their storage, and the line list's storage is kept for the next label.
+    static thread_local detail::Scratch<std::vector<Line>> scratch;
+    detail::ScratchUse use(scratch);
+    std::vector<Line>& lines = use.get();
+    lines.push_back(Line{0, 0.0f, 0.0f});
+    size_t count = 0;  // pieces placed so far; out[count..] are left over from before
+    auto lineEmpty = [&] { return count == lines.back().first; };
     auto sizeOf = [&](const TextRun& run) { return run.size > 0 ? run.size : o.fontSize; };
     auto measure = [&](const TextRun& run, std::string_view s) {
         return TextMetrics::Measure({s, sizeOf(run), o.font, run.bold, run.italic});
     };
-    auto place = [&](const TextRun& run, const std::string& s) {
+    auto place = [&](const TextRun& run, std::string_view s) {
         Line& line = lines.back();
         const glm::vec2 m = measure(run, s);
         line.height = std::max(line.height, m.y);
         if (s.empty()) return;
         // Same style as the previous piece on this line: extend it.
-        if (!line.pieces.empty()) {
-            TextPiece& last = line.pieces.back();
+        if (!lineEmpty()) {
+            TextPiece& last = out[count - 1];
             if (last.color == run.color && last.bold == run.bold && last.italic == run.italic &&
                 last.fontSize == sizeOf(run)) {
                 last.text += s;
@@ -63,8 +76,9 @@ std::vector<TextPiece> LayoutText(const std::vector<TextRun>& runs, const Rect& 
                 return;
             }
         }
-        TextPiece p;
-        p.text = s;
+        if (count == out.size()) out.emplace_back();
+        TextPiece& p = out[count++];
+        p.text.assign(s);
         p.color = run.color;
         p.bold = run.bold;
         p.italic = run.italic;
@@ -72,7 +86,6 @@ std::vector<TextPiece> LayoutText(const std::vector<TextRun>& runs, const Rect& 
         p.position = {line.width, 0.0f};
         p.size = m;
         line.width += m.x;
-        line.pieces.push_back(std::move(p));
     };
     for (const TextRun& run : runs) {
         std::string_view rest = run.text;
@@ -85,32 +98,33 @@ std::vector<TextPiece> LayoutText(const std::vector<TextRun>& runs, const Rect& 
                 const bool space = segment[i] == ' ';
                 size_t j = i;
                 while (j < segment.size() && (segment[j] == ' ') == space) ++j;
-                const std::string word(segment.substr(i, j - i));
+                const std::string_view word = segment.substr(i, j - i);
                 i = j;
-                if (o.wrap && !space && !lines.back().pieces.empty()) {
+                if (o.wrap && !space && !lineEmpty()) {
                     const float w = measure(run, word).x;
                     if (lines.back().width + w > rect.width + 0.01f) {
                         // Trailing spaces do not count at a break.
                         Line& l = lines.back();
-                        while (!l.pieces.empty() && !l.pieces.back().text.empty() && l.pieces.back().text.back() == ' ') {
-                            TextPiece& last = l.pieces.back();
+                        while (!lineEmpty() && !out[count - 1].text.empty() && out[count - 1].text.back() == ' ') {
+                            TextPiece& last = out[count - 1];
                             last.text.pop_back();
                             last.size.x = TextMetrics::Measure({last.text, last.fontSize, o.font, last.bold, last.italic}).x;
                             l.width = last.position.x + last.size.x;
-                            if (last.text.empty()) l.pieces.pop_back();
+                            if (last.text.empty()) --count;
                         }
-                        lines.emplace_back();
+                        lines.push_back(Line{count, 0.0f, 0.0f});
                     }
                 }
-                if (space && lines.back().pieces.empty() && lines.size() > 1 && o.wrap) continue;
+                if (space && lineEmpty() && lines.size() > 1 && o.wrap) continue;
                 place(run, word);
             }
-            if (segment.empty()) place(run, std::string());
+            if (segment.empty()) place(run, std::string_view());
             if (nl == std::string_view::npos) break;
-            lines.emplace_back();
+            lines.push_back(Line{count, 0.0f, 0.0f});
             rest = rest.substr(nl + 1);
         }
     }
+    out.resize(count);
     // Empty lines take the label's line height.
     const float defaultHeight = TextMetrics::Measure({"", o.fontSize, o.font, false, false}).y;
     float total = 0.0f;
@@ -124,19 +138,16 @@ std::vector<TextPiece> LayoutText(const std::vector<TextRun>& runs, const Rect& 
     float top = rect.y + rect.height;
     if (row == 1) top = rect.y + (rect.height + total) * 0.5f;
     if (row == 2) top = rect.y + total;
-    std::vector<TextPiece> out;
     float y = top;
-    for (Line& l : lines) {
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& l = lines[li];
         y -= l.height;
         float x = rect.x;
         if (column == 1) x = rect.x + (rect.width - l.width) * 0.5f;
         if (column == 2) x = rect.x + rect.width - l.width;
-        for (TextPiece& p : l.pieces) {
-            p.position = {x + p.position.x, y};
-            out.push_back(std::move(p));
-        }
+        const size_t last = li + 1 < lines.size() ? lines[li + 1].first : count;
+        for (size_t k = l.first; k < last; ++k) out[k].position = {x + out[k].position.x, y};
     }
-    return out;
 }
 
 }  // namespace engine

@@ -60,5 +60,9 @@ struct TextLayoutOptions {
 // Breaks `runs` into lines inside `rect` (local space, origin at the pivot) and aligns them.
 std::vector<TextPiece> LayoutText(const std::vector<TextRun>& runs, const Rect& rect,
                                   const TextLayoutOptions& options);
+// The same into `out`, replacing what it held; the pieces and strings already there are reused,
+// so laying out a label again every frame allocates nothing once its text stops growing.
+void LayoutText(const std::vector<TextRun>& runs, const Rect& rect, const TextLayoutOptions& options,
+                std::vector<TextPiece>& out);
 
 }  // namespace engine

@@ -28,6 +28,27 @@ float CanvasDistance(const Canvas* c, const Camera* cam) {
     return cam ? glm::length(c->transform()->position() - cam->transform()->position()) : 0.0f;
 }
 
+// Back to a fresh item for `g`, keeping the storage of its strings and lists. Its text pieces are
+// left for the text layout to overwrite (or cleared when the item is not text).
+void ResetItem(UIDrawItem& item, const Graphic* g) {
+    item.graphic = g;
+    item.shape = UIShape::rect;
+    item.corners = {};
+    item.screenRect = Rect{};
+    item.depth = 0.0f;
+    item.pixelScale = 1.0f;
+    item.color = glm::vec4(1.0f);
+    item.sprite.clear();
+    item.cornerRadius = 0.0f;
+    item.fillMethod = 0;
+    item.fillOrigin = 0;
+    item.fillAmount = 1.0f;
+    item.fillClockwise = true;
+    item.font.clear();
+    item.vertices.clear();
+    item.indices.clear();
+}
+
 }  // namespace
 
 void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out) {
@@ -42,33 +63,36 @@ void CollectDrawnCanvases(std::vector<Canvas*>& out) {
 }
 
 void CollectUIDrawLists(std::vector<UICanvasDrawList>& out) {
+    UIDrawScratch scratch;
+    CollectUIDrawLists(out, scratch);
+}
+
+void CollectUIDrawLists(std::vector<UICanvasDrawList>& out, UIDrawScratch& scratch) {
     Canvas::ForceUpdateCanvases();
-    std::vector<Canvas*> canvases;
+    std::vector<Canvas*>& canvases = scratch.canvases;
     CollectDrawnCanvases(canvases);
-    struct Entry {
-        Canvas* canvas;
-        Camera* camera;
-        int order;
-        float distance;
-        size_t index;
-    };
-    std::vector<Entry> entries;
+    using Entry = UIDrawScratch::Entry;
+    std::vector<Entry>& entries = scratch.entries;
+    entries.clear();
     for (size_t i = 0; i < canvases.size(); ++i) {
         Canvas* c = canvases[i];
         Camera* cam = c->eventCamera();
         entries.push_back({c, cam, c->effectiveSortingOrder(), CanvasDistance(c, cam), i});
     }
     // Drawing order: the 3D-placed canvases with the scene, farther first; overlays last, on top.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    auto before = [](const Entry& a, const Entry& b) {
         const bool ao = a.camera == nullptr, bo = b.camera == nullptr;
         if (ao != bo) return bo;
         if (a.order != b.order) return a.order < b.order;
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.index < b.index;
-    });
+    };
+    // A stable insertion sort: there are a handful of canvases, and it needs no buffer.
+    for (size_t i = 1; i < entries.size(); ++i)
+        for (size_t j = i; j > 0 && before(entries[j], entries[j - 1]); --j) std::swap(entries[j], entries[j - 1]);
 
     out.resize(entries.size());
-    std::vector<Graphic*> graphics;
+    std::vector<Graphic*>& graphics = scratch.graphics;
     for (size_t li = 0; li < entries.size(); ++li) {
         const Entry& e = entries[li];
         UICanvasDrawList& list = out[li];
@@ -76,7 +100,7 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out) {
         list.renderMode = e.canvas->effectiveRenderMode();
         list.camera = e.camera;
         list.sortingOrder = e.order;
-        list.items.clear();
+        size_t count = 0;  // items filled; list.items[count..] are last frame's, kept for their storage
         graphics.clear();
         CollectCanvasGraphics(e.canvas, graphics);
         const Camera* cam = e.camera;
@@ -91,8 +115,9 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out) {
             const glm::mat4 m = g->transform()->localToWorldMatrix();
             auto toWorld = [&m](const glm::vec2& p) { return glm::vec3(m * glm::vec4(p, 0.0f, 1.0f)); };
             const Rect r = rt->rect();
-            UIDrawItem item;
-            item.graphic = g;
+            if (count == list.items.size()) list.items.emplace_back();
+            UIDrawItem& item = list.items[count++];
+            ResetItem(item, g);
             item.color = color;
             const auto local = rt->GetLocalCorners();
             glm::vec2 lo(1e30f), hi(-1e30f);
@@ -126,7 +151,7 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out) {
                 o.alignment = static_cast<int>(txt->alignment());
                 o.wrap = txt->horizontalOverflow == HorizontalWrapMode::wrap;
                 o.lineSpacing = txt->lineSpacing;
-                item.text = LayoutText(txt->runs(), r, o);
+                LayoutText(txt->runs(), r, o, item.text);
                 for (TextPiece& p : item.text) {
                     p.position = toScreen(toWorld(p.position));
                     p.size *= item.pixelScale;
@@ -134,11 +159,11 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out) {
                     p.color *= tint;
                     p.color.a *= group.alpha;
                 }
-                list.items.push_back(std::move(item));
                 continue;
             } else {
                 item.shape = UIShape::mesh;
             }
+            item.text.clear();
             const VertexHelper& vh = g->mesh();
             item.vertices.reserve(vh.vertices().size());
             for (const UIVertex& v : vh.vertices()) {
@@ -153,9 +178,9 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out) {
                 sv.color = ToColor32(vc);
                 item.vertices.push_back(sv);
             }
-            item.indices = vh.indices();
-            list.items.push_back(std::move(item));
+            item.indices.assign(vh.indices().begin(), vh.indices().end());
         }
+        list.items.resize(count);
     }
 }
 

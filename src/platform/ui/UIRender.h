@@ -63,7 +63,24 @@ struct UICanvasDrawList {
     std::vector<UIDrawItem> items;
 };
 
-// Fills `out` (its storage is reused between frames).
+// The working lists of CollectUIDrawLists. A renderer that collects every frame keeps one (and its
+// output) from frame to frame: once the UI has settled, a collection then allocates nothing.
+struct UIDrawScratch {
+    struct Entry {
+        Canvas* canvas = nullptr;
+        Camera* camera = nullptr;
+        int order = 0;
+        float distance = 0.0f;
+        size_t index = 0;
+    };
+    std::vector<Canvas*> canvases;
+    std::vector<Entry> entries;
+    std::vector<Graphic*> graphics;
+};
+
+// Fills `out`, reusing the lists, items and strings it already holds.
+void CollectUIDrawLists(std::vector<UICanvasDrawList>& out, UIDrawScratch& scratch);
+// The same with working lists of its own for this call.
 void CollectUIDrawLists(std::vector<UICanvasDrawList>& out);
 
 // The graphics of a canvas that draw in its own list, in drawing order (nested canvases that

@@ -227,7 +227,7 @@ void UiRenderer::EndBatch() {
 
 void UiRenderer::Render(int width, int height) {
     m_Drawn = 0;
-    CollectUIDrawLists(m_Lists);
+    CollectUIDrawLists(m_Lists, m_ListScratch);
     BeginBatch(width, height);
     for (const UICanvasDrawList& list : m_Lists)
         for (const UIDrawItem& item : list.items) DrawItem(item);

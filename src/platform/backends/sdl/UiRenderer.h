@@ -70,6 +70,7 @@ private:
     std::vector<Command> m_Commands;
     SpriteTextures* m_SpriteTextures = nullptr;
     std::vector<UICanvasDrawList> m_Lists;
+    UIDrawScratch m_ListScratch;
     TextCache m_Text;
     int m_Width = 1, m_Height = 1;
     int m_Drawn = 0;
