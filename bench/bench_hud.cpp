@@ -1,7 +1,7 @@
 // HUD and camera costs during play: a frame of the HUD scene alone, refreshing the cash counter after a change (what each bill
 // collected costs the HUD), a frame of the camera trailing a walking player (a follow request and
-// the tween step), and a money sparkle request that the throttle drops. Reports heap allocations
-// per iteration.
+// the tween step), a money sparkle request that the throttle drops, and the HUD's draw lists as the
+// window's renderer collects them every frame. Reports heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -18,6 +18,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/ui/UIRender.h"
 
 #include "CountingNew.h"
 
@@ -92,6 +93,24 @@ void BM_DroppedMoneySparkle(benchmark::State& state) {
     state.counters["allocs/iter"] = static_cast<double>(bench_support::Allocations() - before) / state.iterations();
 }
 BENCHMARK(BM_DroppedMoneySparkle);
+
+// The renderer keeps its lists and their working storage from frame to frame; so does this.
+void BM_HudDrawLists(benchmark::State& state) {
+    MakeHud();
+    std::vector<UICanvasDrawList> lists;
+    UIDrawScratch scratch;
+    CollectUIDrawLists(lists, scratch);
+    size_t items = 0;
+    for (const UICanvasDrawList& l : lists) items += l.items.size();
+    const long long before = bench_support::Allocations();
+    for (auto _ : state) {
+        CollectUIDrawLists(lists, scratch);
+        benchmark::DoNotOptimize(lists.data());
+    }
+    state.counters["allocs/iter"] = static_cast<double>(bench_support::Allocations() - before) / state.iterations();
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_HudDrawLists);
 
 }  // namespace
 
