@@ -135,9 +135,14 @@ void AudioController::RegisterPrefab() {
 void AudioController::StepAll() {
     AudioBackend& backend = Backend();
     backend.Advance(Time::unscaledDeltaTime());
-    const std::vector<AudioController*> controllers = S().controllers;
-    for (AudioController* c : controllers)
+    // By index over the controllers there were at the start: one made while stepping starts next
+    // frame; controllers leave the list only when destroyed, at the end of the frame.
+    const std::vector<AudioController*>& controllers = S().controllers;
+    const std::size_t n = controllers.size();
+    for (std::size_t i = 0; i < n && i < controllers.size(); ++i) {
+        AudioController* c = controllers[i];
         if (IsAlive(c->instanceId())) c->Step(backend);
+    }
 }
 
 // --- audio object ---
