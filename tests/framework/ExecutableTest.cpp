@@ -1,11 +1,19 @@
 // Runs the real executable headless, as CI and the automatic player do.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -122,6 +130,35 @@ TEST_F(Executable, SameSeedSameSave) {
     std::string ta((std::istreambuf_iterator<char>(fa)), {}), tb((std::istreambuf_iterator<char>(fb)), {});
     EXPECT_FALSE(ta.empty());
     EXPECT_EQ(ta, tb);
+}
+
+// A run without a limit quits on SIGTERM or SIGINT through the normal path: saved, reported, 0.
+TEST_F(Executable, SignalsQuitCleanlyWithTheSaveFlushed) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        fs::remove_all(dir / "data");
+        fs::remove(dir / "report.json");
+        const std::string data = (dir / "data").string();
+        const std::string report = (dir / "report.json").string();
+        const char* argv[] = {WARDWALK_EXE, "--headless", "--data-dir", data.c_str(), "--report", report.c_str(), nullptr};
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, WARDWALK_EXE, &io, nullptr, const_cast<char* const*>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&io);
+        // Let it boot into the hospital; it runs until told otherwise.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_EQ(::kill(pid, sig), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed instead of quitting";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(fs::exists(dir / "data" / "prefs.json"));
+        ASSERT_TRUE(fs::exists(dir / "report.json"));
+        EXPECT_EQ(Report()["active_scene"], "Scene_Game");
+    }
 }
 
 }  // namespace
