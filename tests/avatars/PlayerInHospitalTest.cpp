@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "avatars/AvatarManager.h"
 #include "avatars/PlayerManager.h"
 #include "framework/GameScenes.h"
 #include "framework/MessageSystem.h"
@@ -14,10 +15,6 @@
 #include "platform/Scene.h"
 #include "platform/Transform.h"
 
-#if __has_include("avatars/AvatarManager.h")
-#include "avatars/AvatarManager.h"
-#define WARDWALK_HAS_AVATAR_MANAGER 1
-#endif
 
 namespace {
 
@@ -40,11 +37,7 @@ protected:
         engine::Prefabs::Clear();
     }
     // The hospital's characters live in a process-wide manager; each test starts with none.
-    static void ResetCharacters() {
-#ifdef WARDWALK_HAS_AVATAR_MANAGER
-        AvatarManager::ResetForTests();
-#endif
-    }
+    static void ResetCharacters() { AvatarManager::ResetForTests(); }
     static void Hold(engine::Key k, bool on) { engine::Input::Mutable().keys[static_cast<size_t>(k)] = on; }
 };
 
