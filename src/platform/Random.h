@@ -1,6 +1,6 @@
 #pragma once
 // The one random source of the game. Seedable so that a headless run with the same seed and input
-// gives the same result. Range rules follow the engine the game was written for: the integer form
+// gives the same result. The game relies on its range rules: the integer form
 // excludes its upper bound, the float form includes both ends.
 #include <cstdint>
 
