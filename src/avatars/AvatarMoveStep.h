@@ -8,7 +8,7 @@ class AvatarMoveStep {
 public:
     // Moves from `currentPosition` straight toward `targetPosition` by at most moveSpeed x deltaTime
     // (all three axes). `arrive` is true when the result lies within 0.1 units of the target.
-    // A negative step budget walks nowhere but still lands on the target when it is already there.
+    // A negative step budget walks away from the target by that much, unless already on it.
     static void DO(const glm::vec3& currentPosition, const glm::vec3& targetPosition, float deltaTime,
                    float moveSpeed, glm::vec3& outPosition, bool& arrive);
 

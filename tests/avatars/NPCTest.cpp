@@ -131,17 +131,39 @@ TEST_F(NPCTest, FigureOnlyWhileThePlayerIsInSight) {
     EXPECT_EQ(n->actionState, AvatarActionState::move);
 }
 
-TEST_F(NPCTest, AnimationShowOnAHiddenCharacterEndsAtOnce) {
-    engine::GameObject* player = engine::GameObject::Create("Player");
-    player->transform()->set_position({100, 0, 0});
-    NPC::set_sightAnchor(player->transform());
-    NPC* n = Customer();
-    Step(0.1f);
-    ASSERT_FALSE(n->figure);
-    int done = 0;
-    n->AnimationShow([&] { ++done; });
-    EXPECT_EQ(done, 1);
-    EXPECT_EQ(n->actionState, AvatarActionState::idle);
+TEST_F(NPCTest, AnimationShowEndsWithThePopInOrAtOnceWhenHidden) {
+    struct Case {
+        const char* name;
+        float playerX;     // where the player stands; 100 is out of sight
+        int framesBefore;  // 10 ms frames after which onComplete has not run yet
+        int framesAfter;   // further frames after which it has run
+    };
+    const std::vector<Case> cases = {
+        {"hidden", 100.0f, 0, 0},
+        {"shown", 0.0f, 34, 2},  // the figure's pop-in lasts 0.35 s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* player = engine::GameObject::Create("Player");
+        player->transform()->set_position({c.playerX, 0, 0});
+        NPC::set_sightAnchor(player->transform());
+        NPC* n = Customer();
+        Step(0.1f);
+        ASSERT_EQ(static_cast<bool>(n->figure), c.framesBefore > 0);
+        int done = 0;
+        n->AnimationShow([&] { ++done; });
+        if (c.framesBefore > 0) {
+            EXPECT_EQ(n->actionState, AvatarActionState::action);
+            Frames(c.framesBefore, 0.01f);
+            EXPECT_EQ(done, 0);
+            EXPECT_EQ(n->actionState, AvatarActionState::action);
+            Frames(c.framesAfter, 0.01f);
+        }
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(n->actionState, AvatarActionState::idle);
+        Frames(50, 0.01f);
+        EXPECT_EQ(done, 1);
+    }
 }
 
 TEST_F(NPCTest, ARoomDecidesItsWorkersSpeed) {
