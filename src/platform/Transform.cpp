@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/GameObject.h"
+#include "platform/HierarchyVersion.h"
 
 namespace engine {
 namespace {
@@ -97,6 +98,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
     m_Parent->Touch();
+    detail::TouchHierarchy();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -137,6 +139,7 @@ void Transform::Detach() {
         auto& c = m_Parent->m_Children;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         m_Parent = nullptr;
+        detail::TouchHierarchy();
     }
 }
 
@@ -149,6 +152,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasRoot = m_Parent == nullptr;
     Detach();
     m_Parent = parent;
+    detail::TouchHierarchy();
     if (parent) parent->m_Children.push_back(this);
     m_GameObject->OnParentChanged(wasRoot);
     if (worldPositionStays) {

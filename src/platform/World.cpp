@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/HierarchyVersion.h"
 #include "platform/Log.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/Scene.h"
@@ -16,6 +17,7 @@ World& World::Get() {
 World::World() { Reset(); }
 
 void World::Reset() {
+    detail::TouchHierarchy();
     // Destroy everything without hooks running on half-torn state: disable, destroy, free.
     for (auto& s : m_Scenes)
         for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
@@ -88,6 +90,7 @@ bool World::CanWake(const GameObject* go) const {
 
 void World::Wake(Behaviour* b) {
     if (b->m_Destroyed) return;
+    detail::TouchHierarchy();
     if (!b->m_Awoken) {
         b->m_Awoken = true;
         b->Awake();
@@ -114,6 +117,7 @@ void World::WakeTree(GameObject* go) {
 
 void World::Sleep(GameObject* go) {
     if (go->m_Destroyed || !go->m_ActiveSelf) return;
+    detail::TouchHierarchy();
     for (size_t i = 0; i < go->m_Components.size(); ++i)
         if (auto* b = dynamic_cast<Behaviour*>(go->m_Components[i].get())) {
             if (b->m_EnableCalled) {
@@ -145,6 +149,7 @@ void World::RunPendingStarts() {
 
 void World::MarkDestroyed(GameObject* go) {
     if (go->m_Destroyed) return;
+    detail::TouchHierarchy();
     go->m_Destroyed = true;
     for (Transform* c : go->m_Transform.children()) MarkDestroyed(c->gameObject());
 }
@@ -153,6 +158,7 @@ void World::DestroyComponentNow(Component* c) {
     if (!c) return;
     auto* b = dynamic_cast<Behaviour*>(c);
     c->m_Destroyed = true;
+    detail::TouchHierarchy();
     if (b) {
         if (b->m_EnableCalled) {
             b->m_EnableCalled = false;
@@ -170,6 +176,7 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* go) {
     if (!go || !m_Owned.count(go)) return;
+    detail::TouchHierarchy();
     MarkDestroyed(go);
     // Hooks run parent first, in component order; then the children go.
     for (size_t i = 0; i < go->m_Components.size(); ++i) {
@@ -246,6 +253,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     GameObject* go = w.Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     go->m_InstanceId = w.NewId();
     w.Register(go->m_InstanceId);
+    detail::TouchHierarchy();
     if (parent) {
         go->m_SceneId = parent->gameObject()->m_SceneId;
         go->m_Transform.m_Parent = parent;
@@ -276,6 +284,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool value) {
     if (m_ActiveSelf == value || m_Destroyed) return;
+    detail::TouchHierarchy();
     World& w = World::Get();
     const bool parentActive = !m_Transform.parent() || m_Transform.parent()->gameObject()->activeInHierarchy();
     if (!value) {
@@ -294,6 +303,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->m_GameObject = this;
     raw->m_InstanceId = w.NewId();
     w.Register(raw->m_InstanceId);
+    detail::TouchHierarchy();
     m_Components.push_back(std::move(c));
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         w.behaviours.push_back(b);
@@ -376,6 +386,7 @@ void GameObject::Destroy(GameObject* go) {
 void GameObject::Destroy(Component* c) {
     if (!c || c->m_Destroyed) return;
     c->m_Destroyed = true;  // lookups skip it from now on; its hooks run at the end of the frame
+    detail::TouchHierarchy();
     World::Get().pendingComponentDestroy.emplace_back(c, c->m_InstanceId);
 }
 
@@ -411,6 +422,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::set_enabled(bool value) {
     if (m_Enabled == value) return;
     m_Enabled = value;
+    detail::TouchHierarchy();
     World& w = World::Get();
     if (!w.CanWake(gameObject())) return;
     if (value) {

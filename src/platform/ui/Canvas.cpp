@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Camera.h"
+#include "platform/HierarchyVersion.h"
 #include "platform/Screen.h"
 #include "platform/Transform.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -23,14 +24,6 @@ Canvas* ParentCanvas(const Canvas* c) {
     for (; p; p = p->parent())
         if (auto* pc = p->gameObject()->GetComponent<Canvas>(); pc && pc->enabled()) return pc;
     return nullptr;
-}
-
-void LayoutTree(Transform* t) {
-    GameObject* go = t->gameObject();
-    if (!go->activeSelf()) return;
-    if (auto* rt = go->GetComponent<RectTransform>()) rt->Refresh();
-    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->SetLayout();
-    for (Transform* c : t->children()) LayoutTree(c);
 }
 
 }  // namespace
@@ -141,8 +134,29 @@ void Canvas::FitToScreen() {
     rt->Refresh();
 }
 
+void Canvas::LayoutTree(Transform* t) {
+    GameObject* go = t->gameObject();
+    if (!go->activeSelf()) return;
+    if (auto* rt = go->GetComponent<RectTransform>()) rt->Refresh();
+    if (auto* grid = go->GetComponent<GridLayoutGroup>(); grid && grid->enabled()) {
+        m_Grids.push_back(grid);
+        grid->SetLayout();
+    }
+    for (Transform* c : t->children()) LayoutTree(c);
+}
+
 void Canvas::UpdateLayout() {
     if (isRootCanvas()) FitToScreen();
+    // A rectangle's placement depends only on the rectangles and the hierarchy above it; when
+    // neither changed since the last full pass, every refresh would be a no-op.
+    if (m_LaidOut && m_LayoutHierarchy == detail::g_HierarchyVersion && m_LayoutRects == detail::g_RectVersion) {
+        for (GridLayoutGroup* grid : m_Grids) grid->SetLayout();
+        if (m_LayoutHierarchy == detail::g_HierarchyVersion && m_LayoutRects == detail::g_RectVersion) return;
+    }
+    m_LaidOut = true;
+    m_LayoutHierarchy = detail::g_HierarchyVersion;
+    m_LayoutRects = detail::g_RectVersion;
+    m_Grids.clear();
     LayoutTree(transform());
 }
 

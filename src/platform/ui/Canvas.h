@@ -13,6 +13,7 @@
 // height (0.5 = half way, on a log scale), so a HUD authored at 1280x720 reads the same at 1920x1080
 // (factor 1.5). A canvas below another one is nested: it draws as part of its parent unless
 // overrideSorting gives it a sorting order of its own.
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,8 @@
 namespace engine {
 
 class Camera;
+class Graphic;
+class GridLayoutGroup;
 class RectTransform;
 
 enum class RenderMode { screenSpaceOverlay, screenSpaceCamera, worldSpace };
@@ -74,8 +77,28 @@ public:
     void OnDisable() override;
 
 private:
+    friend void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out);
     void FitToScreen();
+    void LayoutTree(Transform* t);
     ObjectRef<Camera> m_WorldCamera;
+
+    // The last full layout: the scene's versions it started from, and the grids it ran (in that
+    // order). While neither version moved, only the grids run again (their settings are plain
+    // fields, and they re-place children that were moved by hand).
+    bool m_LaidOut = false;
+    unsigned m_LayoutHierarchy = 0;
+    unsigned m_LayoutRects = 0;
+    std::vector<GridLayoutGroup*> m_Grids;
+
+    // The graphics this canvas draws, as of a hierarchy version; the nested canvases met on the
+    // way keep their override flag beside it (a plain field, so it is checked on every use).
+    struct GraphicsCache {
+        bool valid = false;
+        unsigned hierarchy = 0;
+        std::vector<Graphic*> graphics;
+        std::vector<std::pair<const Canvas*, bool>> nested;
+    };
+    mutable GraphicsCache m_GraphicsCache;
 };
 
 // Switching it off makes its canvas ignore the pointer (a canvas without one takes part).

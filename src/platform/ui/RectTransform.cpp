@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/HierarchyVersion.h"
 #include "platform/Transform.h"
 
 namespace engine {
@@ -97,6 +98,7 @@ void RectTransform::set_anchoredPosition3D(const glm::vec3& v) {
 #define WARDWALK_KEEP_ANCHORED(stmt)             \
     const glm::vec2 anchored = anchoredPosition(); \
     stmt;                                          \
+    detail::TouchRects();                          \
     m_Reference = AnchorReference();               \
     Place(anchored)
 
@@ -108,19 +110,26 @@ void RectTransform::SetAnchors(const glm::vec2& min, const glm::vec2& max) {
 }
 #undef WARDWALK_KEEP_ANCHORED
 
-void RectTransform::set_sizeDelta(const glm::vec2& v) { m_SizeDelta = v; }
+void RectTransform::set_sizeDelta(const glm::vec2& v) {
+    if (v == m_SizeDelta) return;
+    m_SizeDelta = v;
+    detail::TouchRects();
+}
 
 void RectTransform::Stretch() {
     SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     set_pivot({0.5f, 0.5f});
-    m_SizeDelta = glm::vec2(0.0f);
+    set_sizeDelta(glm::vec2(0.0f));
     set_anchoredPosition(glm::vec2(0.0f));
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
     const int i = static_cast<int>(axis);
     const glm::vec2 parentSize = parentRect() ? parentRect()->size() : glm::vec2(0.0f);
-    m_SizeDelta[i] = s - parentSize[i] * (m_AnchorMax[i] - m_AnchorMin[i]);
+    const float value = s - parentSize[i] * (m_AnchorMax[i] - m_AnchorMin[i]);
+    if (m_SizeDelta[i] == value) return;
+    m_SizeDelta[i] = value;
+    detail::TouchRects();
 }
 
 std::array<glm::vec3, 4> RectTransform::GetLocalCorners() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/HierarchyVersion.h"
 #include "platform/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -12,16 +13,20 @@
 namespace engine {
 namespace {
 
-void CollectIn(const Transform* t, bool isStart, std::vector<Graphic*>& out) {
+void CollectIn(const Transform* t, bool isStart, std::vector<Graphic*>& out,
+               std::vector<std::pair<const Canvas*, bool>>& nested) {
     const GameObject* go = t->gameObject();
     if (go->destroyed() || !go->activeSelf()) return;
     if (!isStart)
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
+        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) {
+            nested.emplace_back(c, c->overrideSorting);
+            if (c->overrideSorting) return;
+        }
     for (const auto& comp : go->components()) {
         if (comp->destroyed()) continue;
         if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back(g);
     }
-    for (const Transform* c : t->children()) CollectIn(c, false, out);
+    for (const Transform* c : t->children()) CollectIn(c, false, out, nested);
 }
 
 float CanvasDistance(const Canvas* c, const Camera* cam) {
@@ -53,7 +58,24 @@ void ResetItem(UIDrawItem& item, const Graphic* g) {
 
 void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out) {
     if (!canvas || !canvas->isActiveAndEnabled()) return;
-    CollectIn(canvas->transform(), true, out);
+    // The walk only changes with the hierarchy (and the nested canvases' override flags), and it
+    // runs several times a frame: the raycast, the joystick's check and the drawing each want it.
+    Canvas::GraphicsCache& cache = canvas->m_GraphicsCache;
+    bool fresh = cache.valid && cache.hierarchy == detail::g_HierarchyVersion;
+    if (fresh)
+        for (const auto& [nestedCanvas, overrides] : cache.nested)
+            if (nestedCanvas->overrideSorting != overrides) {
+                fresh = false;
+                break;
+            }
+    if (!fresh) {
+        cache.graphics.clear();
+        cache.nested.clear();
+        CollectIn(canvas->transform(), true, cache.graphics, cache.nested);
+        cache.hierarchy = detail::g_HierarchyVersion;
+        cache.valid = true;
+    }
+    out.insert(out.end(), cache.graphics.begin(), cache.graphics.end());
 }
 
 void CollectDrawnCanvases(std::vector<Canvas*>& out) {
