@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/HierarchyVersion.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -23,6 +24,11 @@ struct EngineState {
     bool quit = false;
     int targetFrameRate = -1;
     double fixedAccumulator = 0;
+    // Which behaviours take part in the passes, as of a hierarchy version: the check walks each
+    // object's parents, and a frame asks it of every behaviour in each of its passes.
+    bool runningValid = false;
+    unsigned runningVersion = 0;
+    std::vector<char> running;
 };
 
 // Never destroyed: services that live to the end of the process (a scene kept until exit) remove
@@ -43,10 +49,19 @@ void ForRunning(F&& f) {
     World& w = World::Get();
     // Behaviours added during the pass wait for the next frame.
     const size_t n = w.behaviours.size();
+    EngineState& st = State();
+    if (!st.runningValid || st.runningVersion != detail::g_HierarchyVersion || st.running.size() != n) {
+        st.running.resize(n);
+        for (size_t i = 0; i < n; ++i) st.running[i] = w.behaviours[i] && w.behaviours[i]->isActiveAndEnabled();
+        st.runningVersion = detail::g_HierarchyVersion;
+        st.runningValid = true;
+    }
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = w.behaviours[i];
-        if (!b || !b->isActiveAndEnabled()) continue;
-        f(b);
+        // Once a behaviour changed the scene during the pass, the rest of it asks afresh.
+        const bool run = st.runningVersion == detail::g_HierarchyVersion ? st.running[i] != 0
+                                                                          : b && b->isActiveAndEnabled();
+        if (run) f(b);
     }
 }
 

@@ -215,6 +215,7 @@ void World::FlushDestroyed() {
 }
 
 void World::Compact() {
+    detail::TouchHierarchy();
     behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
     m_NeedsCompact = false;
 }
