@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "support/HudTestScene.h"
 #include "data/GameSettings.h"
 #include "framework/GameConst.h"
 #include "framework/GameManager.h"
@@ -91,18 +92,7 @@ protected:
         auto b = std::make_unique<SilentAudioBackend>();
         audio = b.get();
         AudioController::SetBackend(std::move(b));
-        GameSettings settings;
-        settings.levelExps = {100, 300, 600};
-        GameSettings::SetInstanceForTests(settings);
-        HudReadout::SetSource({[this] { return cash; }, [this] { return exp; }});
-        SceneManager::SetLoadFrames(1);
-        SceneManager::RegisterScene("Scene_Game", [this] {
-            GameObject* controller = GameObject::Create("Scene_Game");
-            GameObject* cam = GameObject::Create("Main Camera");
-            cam->AddComponent<Camera>();
-            hud = BuildHospitalHud(controller, cam);
-        });
-        SceneManager::LoadScene("Scene_Game", LoadSceneMode::Additive);
+        testing_support::LoadHudScene(hud, cash, exp);
         Frames(1);
     }
     void TearDown() override {

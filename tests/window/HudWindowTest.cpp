@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "support/HudTestScene.h"
 #include "data/GameSettings.h"
 #include "framework/GameConst.h"
 #include "framework/GameManager.h"
@@ -73,18 +74,7 @@ protected:
         ASSERT_EQ(backend->drawableWidth(), m_Width);
         ASSERT_EQ(backend->drawableHeight(), m_Height);
 
-        GameSettings settings;
-        settings.levelExps = {100, 300, 600};
-        GameSettings::SetInstanceForTests(settings);
-        HudReadout::SetSource({[this] { return cash; }, [this] { return exp; }});
-        SceneManager::SetLoadFrames(1);
-        SceneManager::RegisterScene("Scene_Game", [this] {
-            GameObject* controller = GameObject::Create("Scene_Game");
-            GameObject* cam = GameObject::Create("Main Camera");
-            cam->AddComponent<Camera>();
-            hud = BuildHospitalHud(controller, cam);
-        });
-        SceneManager::LoadScene("Scene_Game", LoadSceneMode::Additive);
+        testing_support::LoadHudScene(hud, cash, exp);
         for (int i = 0; i < 3; ++i) Frame();
     }
     void TearDown() override {
