@@ -11,10 +11,12 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/ui/Button.h"
 
 void Scene_Game::Awake() { m_Instance = this; }
 
 void Scene_Game::OnDestroy() {
+    if (engine::Button* button = m_DebugAddCashBtn.get()) button->onClick.RemoveListener(m_DebugClickListener);
     if (m_Instance == this) m_Instance = nullptr;
 }
 
@@ -22,6 +24,10 @@ void Scene_Game::Start() {
     m_Pause = false;
     MessageSystem::set_log(false);
     m_Ui = gameObject()->GetComponent<MainUIManager>();
+    if (engine::Button* button = m_DebugAddCashBtn.get()) {
+        button->gameObject()->SetActive(m_DebugActive);
+        m_DebugClickListener = button->onClick.AddListener([this] { OnDebugAddCash(); });
+    }
     Init();
 }
 
@@ -76,6 +82,13 @@ void Scene_Game::StartMiniGame(MiniGameType miniGameType, std::function<void(boo
         onMiniGameComplete = nullptr;
         cb(false);
     }
+}
+
+void Scene_Game::OnDebugAddCash() {
+    if (!m_DebugActive) return;
+    if (PlayerManager* player = PlayerManager::GetInstance()) player->set_cash(player->cash() + 1000);
+    const MessageArgs args{std::int32_t{1000}};
+    MessageSystem::TriggerListener(GameConst::Message_Change_Cash(), &args);
 }
 
 void Scene_Game::IntoMiniGame() {

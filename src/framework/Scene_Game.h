@@ -9,8 +9,12 @@
 
 #include "minigames/IMiniGameManager.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 
 class MainUIManager;
+namespace engine {
+class Button;
+}
 
 class Scene_Game : public engine::Behaviour {
 public:
@@ -31,6 +35,8 @@ public:
 
     std::function<void(bool)> onMiniGameComplete;
     bool m_DebugActive = false;
+    // Shown only while m_DebugActive; each click gives the player 1000.
+    engine::ObjectRef<engine::Button> m_DebugAddCashBtn;
 
     void Awake() override;
     void Start() override;
@@ -51,10 +57,12 @@ private:
     void BackFromMiniGame();
     // The hospital camera and the whole HUD go off while a mini-game covers the screen.
     void SetHospitalShown(bool shown);
+    void OnDebugAddCash();
 
     static inline Scene_Game* m_Instance = nullptr;
     bool m_Pause = false;
     MainUIManager* m_Ui = nullptr;
+    int m_DebugClickListener = 0;
     std::map<MiniGameType, std::unique_ptr<IMiniGameManager>> m_MiniGameMap;
     long m_SteppedFrames = 0;
 };

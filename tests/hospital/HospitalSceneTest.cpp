@@ -1,5 +1,5 @@
-// The player walking over a pad in the built hospital: the pad hears the player come and go once
-// each, through the hospital's physics step.
+// The built hospital as a player meets it: a pad on the way hears the player come and go once each
+// (through the hospital's physics step), and the debug cash button pays only when switched on.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -9,7 +9,9 @@
 #include "avatars/AvatarManager.h"
 #include "avatars/PlayerManager.h"
 #include "framework/GameScenes.h"
+#include "framework/GameConst.h"
 #include "framework/MessageSystem.h"
+#include "framework/Scene_Game.h"
 #include "hospital/HospitalLayout.h"
 #include "hospital/HospitalScene.h"
 #include "hospital/HospitalWorld.h"
@@ -18,6 +20,7 @@
 #include "platform/Input.h"
 #include "platform/Prefab.h"
 #include "platform/Scene.h"
+#include "platform/ui/Button.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ struct Pad : engine::Behaviour, ITriggerAble {
     void ExitByAvatar(Avatar* a) override { calls.emplace_back(false, a); }
 };
 
-class HospitalTriggersTest : public testing_support::EngineTest {
+class HospitalSceneTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -49,7 +52,7 @@ protected:
     static void Hold(engine::Key k, bool on) { engine::Input::Mutable().keys[static_cast<size_t>(k)] = on; }
 };
 
-TEST_F(HospitalTriggersTest, ThePadOnTheWayHearsThePlayerComeAndGoOnce) {
+TEST_F(HospitalSceneTest, ThePadOnTheWayHearsThePlayerComeAndGoOnce) {
     engine::SceneManager::LoadScene(wardwalk::kGameScene);
     Frames(2);
     PlayerManager* player = PlayerManager::GetInstance();
@@ -75,6 +78,44 @@ TEST_F(HospitalTriggersTest, ThePadOnTheWayHearsThePlayerComeAndGoOnce) {
     Frames(60);
     ASSERT_EQ(pad->calls.size(), 2u) << "one enter, one exit";
     EXPECT_EQ(pad->calls[1], std::make_pair(false, static_cast<Avatar*>(player)));
+}
+
+struct CashMessages {
+    std::vector<int> amounts;
+    void On(const MessageArgs* args) { amounts.push_back(args ? std::get<std::int32_t>((*args)[0]) : -1); }
+};
+
+TEST_F(HospitalSceneTest, TheDebugCashButtonPaysAThousandOnlyWhenSwitchedOn) {
+    for (bool debug : {true, false}) {
+        SCOPED_TRACE(debug);
+        engine::Engine::ResetWorld();
+        MessageSystem::Clear();
+        AvatarManager::ResetForTests();
+        engine::Button* button = nullptr;
+        engine::SceneManager::RegisterScene(wardwalk::kGameScene, [&] {
+            BuildHospitalScene();
+            button = engine::GameObject::Create("DebugAddCash")->AddComponent<engine::Button>();
+        });
+        engine::SceneManager::LoadScene(wardwalk::kGameScene);
+        // Set as the scene's author would, before the controller's first frame.
+        Scene_Game* game = engine::GameObject::FindObjectOfType<Scene_Game>();
+        ASSERT_NE(game, nullptr);
+        game->m_DebugActive = debug;
+        game->m_DebugAddCashBtn = button;
+        Frames(2);
+        PlayerManager* player = PlayerManager::GetInstance();
+        ASSERT_NE(player, nullptr);
+        CashMessages heard;
+        MessageSystem::AddListener(GameConst::Message_Change_Cash(), MessageSystem::Listener::Bind(&heard, &CashMessages::On));
+        const int before = player->cash();
+
+        EXPECT_EQ(button->gameObject()->activeSelf(), debug);
+        button->onClick.Invoke();
+        button->onClick.Invoke();
+        EXPECT_EQ(player->cash(), before + (debug ? 2000 : 0));
+        const std::vector<int> expected = debug ? std::vector<int>{1000, 1000} : std::vector<int>{};
+        EXPECT_EQ(heard.amounts, expected);
+    }
 }
 
 }  // namespace
