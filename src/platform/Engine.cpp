@@ -26,7 +26,6 @@ struct EngineState {
     double fixedAccumulator = 0;
     // Which behaviours take part in the passes, as of a hierarchy version: the check walks each
     // object's parents, and a frame asks it of every behaviour in each of its passes.
-    bool runningValid = false;
     unsigned runningVersion = 0;
     std::vector<char> running;
 };
@@ -50,11 +49,11 @@ void ForRunning(F&& f) {
     // Behaviours added during the pass wait for the next frame.
     const size_t n = w.behaviours.size();
     EngineState& st = State();
-    if (!st.runningValid || st.runningVersion != detail::g_HierarchyVersion || st.running.size() != n) {
+    // Both start at version 0 with no behaviours; any behaviour added since changes the size.
+    if (st.runningVersion != detail::g_HierarchyVersion || st.running.size() != n) {
         st.running.resize(n);
         for (size_t i = 0; i < n; ++i) st.running[i] = w.behaviours[i] && w.behaviours[i]->isActiveAndEnabled();
         st.runningVersion = detail::g_HierarchyVersion;
-        st.runningValid = true;
     }
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = w.behaviours[i];
