@@ -42,6 +42,26 @@ MeshRenderer* Mesh(Primitive p, glm::vec3 pos, glm::vec3 scale, glm::vec4 color)
     return go->AddComponent<MeshRenderer>(p, color);
 }
 
+// Times each backend frame (after `beforeFrame`) and reports the median and the worst, with what
+// the frame drew.
+template <typename BeforeFrame>
+void TimeFrames(benchmark::State& state, SdlBackend& backend, BeforeFrame beforeFrame) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        beforeFrame();
+        const auto a = std::chrono::steady_clock::now();
+        backend.RunFrame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["worst_ms"] = ms.back();
+    }
+    state.counters["meshes"] = backend.drawnMeshes();
+    state.counters["ui"] = backend.drawnUiElements();
+}
+
 struct Walker {
     Transform* t;
     glm::vec3 centre;
@@ -122,24 +142,13 @@ void BM_SdlFrame(benchmark::State& state) {
     std::vector<Walker> walkers = BuildHospital();
     for (int i = 0; i < 10; ++i) backend->RunFrame();  // warm: shaders, text textures
 
-    std::vector<double> ms;
     float t = 0;
-    for (auto _ : state) {
+    TimeFrames(state, *backend, [&] {
         t += 1.0f / 60.0f;
         for (Walker& w : walkers)
             w.t->set_position(w.centre + glm::vec3(std::sin(t + w.phase), 0, std::cos(t + w.phase)) * 1.5f);
-        const auto a = std::chrono::steady_clock::now();
-        backend->RunFrame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["worst_ms"] = ms.back();
-    }
+    });
     if (const char* png = std::getenv("WARDWALK_BENCH_PNG")) backend->WriteScreenshot(png);
-    state.counters["meshes"] = backend->drawnMeshes();
-    state.counters["ui"] = backend->drawnUiElements();
     backend->Shutdown();
     Engine::ResetWorld();
 }
@@ -171,19 +180,7 @@ void BM_SdlGameFrame(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 60; ++i) backend->RunFrame();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto a = std::chrono::steady_clock::now();
-        backend->RunFrame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["worst_ms"] = ms.back();
-    }
-    state.counters["meshes"] = backend->drawnMeshes();
-    state.counters["ui"] = backend->drawnUiElements();
+    TimeFrames(state, *backend, [] {});
     backend->Shutdown();
     Engine::ResetWorld();
     std::filesystem::remove_all(data);

@@ -8,6 +8,16 @@
 namespace engine {
 namespace {
 
+// The info log of a shader or a program, read with its pair of getters.
+template <typename GetIv, typename GetLog>
+std::string InfoLog(GLuint id, GetIv getiv, GetLog getLog) {
+    GLint len = 0;
+    getiv(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+    getLog(id, len, nullptr, log.data());
+    return log.data();
+}
+
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
     GLuint s = gl::CreateShader(kind);
     gl::ShaderSource(s, 1, &source, nullptr);
@@ -15,11 +25,9 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
     GLint ok = 0;
     gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        gl::GetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-        gl::GetShaderInfoLog(s, len, nullptr, log.data());
-        if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        if (error)
+            *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+                     InfoLog(s, gl::GetShaderiv, gl::GetShaderInfoLog);
         gl::DeleteShader(s);
         return 0;
     }
@@ -48,11 +56,7 @@ unsigned CompileProgram(const char* vertexSource, const char* fragmentSource,
     GLint ok = 0;
     gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        gl::GetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-        gl::GetProgramInfoLog(p, len, nullptr, log.data());
-        if (error) *error = std::string("shader link: ") + log.data();
+        if (error) *error = "shader link: " + InfoLog(p, gl::GetProgramiv, gl::GetProgramInfoLog);
         gl::DeleteProgram(p);
         return 0;
     }
