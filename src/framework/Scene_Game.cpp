@@ -64,7 +64,6 @@ void Scene_Game::Update() {
     if (PlayerManager* player = PlayerManager::GetInstance()) player->DoUpdate(dt);
     const MessageArgs args{dt};
     MessageSystem::TriggerListener(GameConst::Message_Update(), &args);
-    ++m_SteppedFrames;
 }
 
 void Scene_Game::StartMiniGame(MiniGameType miniGameType, std::function<void(bool)> onComplete) {

@@ -43,9 +43,6 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // Frames the hospital actually stepped (not paused); reported by the headless runner.
-    long steppedFrames() const { return m_SteppedFrames; }
-
 protected:
     virtual void StartGame() {}
 
@@ -64,5 +61,4 @@ private:
     MainUIManager* m_Ui = nullptr;
     int m_DebugClickListener = 0;
     std::map<MiniGameType, std::unique_ptr<IMiniGameManager>> m_MiniGameMap;
-    long m_SteppedFrames = 0;
 };

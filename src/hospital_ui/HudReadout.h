@@ -1,7 +1,7 @@
 #pragma once
 // Where the HUD reads the player's numbers. The counters ask through here instead of reaching for
 // the player themselves, so that they show nothing (rather than fail) while no player is in the
-// scene, and so that the source can be pointed elsewhere (a replay viewer, tests).
+// scene, and so that tests can feed them numbers without a player.
 #include <functional>
 #include <optional>
 
