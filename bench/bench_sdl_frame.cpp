@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameScenes.h"
+#include "game/GameScenes.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"

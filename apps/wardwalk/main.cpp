@@ -12,7 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "framework/GameScenes.h"
+#include "game/GameScenes.h"
 #include "hospital/QueueScenario.h"
 #include "platform/Backend.h"
 #include "platform/Counters.h"

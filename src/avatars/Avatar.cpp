@@ -5,7 +5,7 @@
 #include "avatars/AvatarRotateStep.h"
 #include "data/SaveManager.h"
 #include "framework/Pool.h"
-#include "hospital/ITriggerAble.h"
+#include "avatars/ITriggerAble.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"

@@ -18,7 +18,7 @@
 #include "avatars/AvatarBuffManager.h"
 #include "avatars/AvatarFigure.h"
 #include "avatars/AvatarPropertyManager.h"
-#include "avatars/AvatarType.h"
+#include "data/AvatarType.h"
 #include "data/GameSettings.h"
 #include "framework/IUpdate.h"
 #include "platform/Component.h"

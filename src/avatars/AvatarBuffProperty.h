@@ -2,7 +2,7 @@
 // One running buff of a character: which number it adds to, how it runs out, what is left of it.
 #include <optional>
 
-#include "avatars/ItemType.h"
+#include "data/ItemType.h"
 #include "platform/Json.h"
 
 class AvatarBuffProperty {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "avatars/AvatarType.h"
+#include "data/AvatarType.h"
 #include "data/GameSettings.h"
 #include "framework/MessageSystem.h"
 #include "platform/GameObject.h"

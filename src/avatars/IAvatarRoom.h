@@ -2,7 +2,7 @@
 // What characters and queues need of the room they belong to. Rooms implement it; the avatars
 // only hold it, so they do not depend on the rooms' own headers.
 #include "data/GameSettings.h"
-#include "hospital/RoomType.h"
+#include "data/RoomType.h"
 
 class IAvatarRoom {
 public:

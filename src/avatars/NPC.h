@@ -12,7 +12,7 @@
 #include "avatars/AvatarEvent.h"
 #include "avatars/IAvatarMove.h"
 #include "avatars/IAvatarRoom.h"
-#include "hospital/RoomType.h"
+#include "data/RoomType.h"
 
 namespace engine {
 class PathMover;

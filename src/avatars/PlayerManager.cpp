@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "avatars/IFollowCamera.h"
 #include "avatars/WayPointManager.h"
-#include "hospital_ui/CameraManager.h"
 #include "platform/CharacterController.h"
 #include "platform/Joystick.h"
 #include "platform/Transform.h"
@@ -69,7 +69,7 @@ void PlayerManager::PlaceAtSpawnPoint() {
 }
 
 void PlayerManager::CameraFollow(bool useAnimation) {
-    if (CameraManager* camera = CameraManager::GetInstance())
+    if (IFollowCamera* camera = IFollowCamera::current())
         camera->Follow(transform(), m_CameraDistance, m_CameraAngle, m_CameraActiveTime, useAnimation);
 }
 

@@ -3,7 +3,7 @@
 #include "avatars/AvatarFigureBuilder.h"
 #include "avatars/PlayerManager.h"
 #include "data/GameSettings.h"
-#include "hospital/HospitalWorld.h"
+#include "avatars/IAvatarWorld.h"
 #include "platform/CharacterController.h"
 #include "platform/GameObject.h"
 #include "platform/Joystick.h"
@@ -46,5 +46,7 @@ engine::Joystick* PlayerSpawn::BuildJoystick() {
 PlayerManager* PlayerSpawn::SpawnInHospital() {
     AvatarFigureBuilder::RegisterTemplates();
     engine::Joystick* joystick = BuildJoystick();
-    return Build(joystick, HospitalWorld::physics(), HospitalWorld::GetInstance());
+    IAvatarWorld* world = IAvatarWorld::current();
+    if (!world) return Build(joystick, nullptr, nullptr);
+    return Build(joystick, &world->physicsWorld(), world->worldOwner());
 }

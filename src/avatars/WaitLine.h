@@ -6,7 +6,7 @@
 #include "avatars/IAvatarRoom.h"
 #include "avatars/WayLine.h"
 #include "framework/IUpdate.h"
-#include "hospital/RoomType.h"
+#include "data/RoomType.h"
 
 class WaitLine : public WayLine, public IUpdate {
 public:

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "avatars/AvatarType.h"
-#include "avatars/ItemType.h"
-#include "hospital/RoomType.h"
-#include "minigames/MiniGameType.h"
+#include "data/AvatarType.h"
+#include "data/ItemType.h"
+#include "data/RoomType.h"
+#include "data/MiniGameType.h"
 
 class GameSettings {
 public:

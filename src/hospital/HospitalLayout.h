@@ -66,7 +66,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hospital/RoomType.h"
+#include "data/RoomType.h"
 #include "platform/MeshRenderer.h"
 #include "platform/NavMesh.h"
 

@@ -10,10 +10,12 @@ HospitalWorld::HospitalWorld(HospitalLayout layout)
     // Published at once, not on waking: the rest of the scene is built (and may ask for the mesh)
     // before any object wakes.
     m_Instance = this;
+    set_current(this);
 }
 
 HospitalWorld::~HospitalWorld() {
     if (m_Instance == this) m_Instance = nullptr;
+    clear_current(this);
 }
 
 engine::NavMesh* HospitalWorld::nav() { return m_Instance ? &m_Instance->m_Nav : nullptr; }

@@ -17,13 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "avatars/IAvatarWorld.h"
 #include "hospital/HospitalLayout.h"
 #include "platform/Component.h"
 #include "platform/NavMesh.h"
 #include "platform/Physics.h"
 #include "platform/TriggerDispatcher.h"
 
-class HospitalWorld : public engine::Behaviour {
+class HospitalWorld : public engine::Behaviour, public IAvatarWorld {
 public:
     explicit HospitalWorld(HospitalLayout layout);
     ~HospitalWorld() override;
@@ -39,8 +40,9 @@ public:
     static std::vector<engine::Transform*> FindRow(std::string_view path);
 
     const HospitalLayout& layout() const { return m_Layout; }
-    engine::NavMesh& navMesh() { return m_Nav; }
-    engine::PhysicsWorld& physicsWorld() { return *m_Physics; }
+    engine::NavMesh& navMesh() override { return m_Nav; }
+    engine::PhysicsWorld& physicsWorld() override { return *m_Physics; }
+    const engine::Component* worldOwner() const override { return this; }
     // How long the nav mesh took to build, for the start-up report.
     double navBuildMilliseconds() const { return m_NavBuildMs; }
 

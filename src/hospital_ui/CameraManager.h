@@ -5,6 +5,7 @@
 // the camera glides after the player and settles `activeTime` after the player stops.
 #include <glm/glm.hpp>
 
+#include "avatars/IFollowCamera.h"
 #include "framework/WrenCameraManager.h"
 #include "platform/Tween.h"
 
@@ -12,7 +13,7 @@ namespace engine {
 class Transform;
 }
 
-class CameraManager : public WrenCameraManager {
+class CameraManager : public WrenCameraManager, public IFollowCamera {
 public:
     static CameraManager* GetInstance() { return m_Instance; }
 
@@ -26,7 +27,7 @@ public:
     // degrees). Animated: glides there over `activeTime` (out-cubic), retargeting a glide already
     // under way; otherwise, or with no time, jumps there.
     void Follow(engine::Transform* target, const glm::vec3& distance, const glm::vec3& angle, float activeTime,
-                bool useAnimation);
+                bool useAnimation) override;
     // Glides to a world position and local angle over `activeTime`, dropping any glide under way.
     void MoveTo(const glm::vec3& position, const glm::vec3& angle, float activeTime);
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "framework/MessageSystem.h"
-#include "minigames/MiniGameType.h"
+#include "data/MiniGameType.h"
 
 class IMiniGameManager {
 public:

@@ -8,7 +8,7 @@
 #include "avatars/AvatarRotateStep.h"
 #include "data/GameSettings.h"
 #include "data/SaveManager.h"
-#include "hospital/ITriggerAble.h"
+#include "avatars/ITriggerAble.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"

@@ -14,7 +14,7 @@
 #include "EngineFixture.h"
 #include "data/GameSettings.h"
 #include "hospital/HospitalLayout.h"
-#include "hospital/HospitalScene.h"
+#include "game/HospitalScene.h"
 #include "hospital/HospitalWorld.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"

@@ -1,4 +1,4 @@
-#include "framework/GameScenes.h"
+#include "game/GameScenes.h"
 
 #include "data/GameSettings.h"
 #include "framework/GameManager.h"
@@ -6,7 +6,7 @@
 #include "framework/SceneSplash.h"
 #include "framework/Scene_LoadCore.h"
 #include "hospital/HospitalLayout.h"
-#include "hospital/HospitalScene.h"
+#include "game/HospitalScene.h"
 #include "platform/AudioClip.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"

@@ -1,8 +1,8 @@
-#include "hospital/HospitalScene.h"
+#include "game/HospitalScene.h"
 
 #include "avatars/PlayerSpawn.h"
 #include "data/GameSettings.h"
-#include "framework/Scene_Game.h"
+#include "game/Scene_Game.h"
 #include "hospital/HospitalAvatars.h"
 #include "hospital/HospitalLayout.h"
 #include "hospital_ui/HudBuilder.h"

@@ -4,7 +4,7 @@
 #include "EngineFixture.h"
 #include "framework/GameConst.h"
 #include "framework/MessageSystem.h"
-#include "framework/Scene_Game.h"
+#include "game/Scene_Game.h"
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
 

@@ -4,7 +4,7 @@
 #include "framework/GameManager.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
-#include "framework/Scene_Game.h"
+#include "game/Scene_Game.h"
 #include "framework/Scene_LoadCore.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"

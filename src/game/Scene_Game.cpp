@@ -1,4 +1,4 @@
-#include "framework/Scene_Game.h"
+#include "game/Scene_Game.h"
 
 #include "avatars/AvatarManager.h"
 #include "avatars/PlayerManager.h"
