@@ -8,19 +8,25 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
+
+#include <stdlib.h>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "avatars/StateDigest.h"
 #include "game/GameScenes.h"
 #include "hospital/QueueScenario.h"
 #include "platform/Backend.h"
 #include "platform/Counters.h"
 #include "platform/Engine.h"
+#include "platform/Journal.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/Time.h"
 
 #if defined(WARDWALK_HAVE_SDL) && __has_include("platform/backends/sdl/SdlBackend.h")
@@ -47,6 +53,27 @@ struct Options {
     std::string screenshot;
     std::string scenario;
     bool autoplay = false;
+    std::string record;
+    std::string replay;
+};
+
+// The folder a replay plays in when no --data-dir is given: made fresh, removed at exit, so a
+// replay never touches the player's own save.
+struct ScratchDir {
+    std::filesystem::path path;
+    bool Make(std::string* error) {
+        std::string templ = (std::filesystem::temp_directory_path() / "wardwalk-replay-XXXXXX").string();
+        if (!::mkdtemp(templ.data())) {
+            *error = "cannot make a folder for the replay in " + std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        path = templ;
+        return true;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
 };
 
 bool WriteReport(const std::string& path, long frames, double bootMs) {
@@ -55,6 +82,8 @@ bool WriteReport(const std::string& path, long frames, double bootMs) {
     r["game_seconds"] = engine::Time::timeAsDouble();
     r["active_scene"] = engine::SceneManager::GetActiveScene().name();
     r["boot_ms"] = bootMs;
+    r["seed"] = engine::Random::seed();
+    r["state_digest"] = StateDigest();
     nlohmann::ordered_json counters = nlohmann::ordered_json::object();
     for (const auto& [name, value] : engine::Counters::All()) counters[name] = value;
     r["counters"] = counters;
@@ -82,6 +111,12 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
     app.add_option("--scenario", o.scenario, "Run a scenario instead of the plain game");
     app.add_flag("--autoplay", o.autoplay, "Let the automatic player play");
+    auto* recordOpt = app.add_option("--record", o.record, "Write a journal of the run (seed, frame times, input) to this file");
+    auto* replayOpt = app.add_option("--replay", o.replay, "Play a journal back headless, then quit");
+    // A replay takes its seed, scenario, frame rate and length from the journal.
+    for (const char* other : {"--seed", "--scenario", "--fps", "--seconds", "--frames", "--screenshot", "--autoplay"})
+        replayOpt->excludes(app.get_option(other));
+    replayOpt->excludes(recordOpt);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -96,14 +131,60 @@ int main(int argc, char** argv) {
         std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue)\n";
         return 2;
     }
+    std::string error;
+    std::optional<engine::JournalContents> journal;
+    ScratchDir scratch;
+    if (!o.replay.empty()) {
+        journal = engine::Journal::Read(o.replay, &error);
+        if (!journal) {
+            std::cerr << "wardwalk: " << error << "\n";
+            return 1;
+        }
+        const std::string& s = journal->start.scenario;
+        if (!s.empty() && s != "default" && s != "queue") {
+            std::cerr << "wardwalk: journal " << o.replay << ": unknown scenario '" << s << "'\n";
+            return 1;
+        }
+        if (!journal->complete)
+            std::cerr << "wardwalk: journal " << o.replay << " was cut short; replaying its " << journal->frames.size()
+                      << " frames\n";
+        o.seed = journal->start.seed;
+        o.scenario = s;
+        o.fps = journal->start.fps;
+        o.headless = true;
+        if (o.dataDir.empty()) {
+            if (!scratch.Make(&error)) {
+                std::cerr << "wardwalk: " << error << "\n";
+                return 1;
+            }
+            o.dataDir = scratch.path.string();
+        } else if (std::error_code ec; std::filesystem::exists(std::filesystem::path(o.dataDir) / "prefs.json", ec)) {
+            std::cerr << "wardwalk: --replay starts from the journal's save; " << o.dataDir
+                      << " holds a save already (give an empty folder)\n";
+            return 2;
+        }
+        if (!engine::Journal::WriteStartingPrefs(journal->start, o.dataDir, &error)) {
+            std::cerr << "wardwalk: " << error << "\n";
+            return 1;
+        }
+    }
     engine::Random::InitState(o.seed.value_or(static_cast<std::uint64_t>(
         std::chrono::system_clock::now().time_since_epoch().count())));
 
     const std::filesystem::path dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
                                                             : std::filesystem::path(o.dataDir);
+    engine::JournalStart journalStart;
+    if (!o.record.empty()) {
+        journalStart.seed = engine::Random::seed();
+        journalStart.scenario = o.scenario;
+        journalStart.fps = o.fps;
+        if (!engine::Journal::ReadStartingPrefs(dataDir, &journalStart, &error)) {
+            std::cerr << "wardwalk: cannot record: " << error << "\n";
+            return 1;
+        }
+    }
     engine::PlayerPrefs::Open(dataDir);
 
-    std::string error;
     if (!wardwalk::LoadGameAssets(&error)) {
         std::cerr << "wardwalk: " << error << "\n";
         return 1;
@@ -115,6 +196,7 @@ int main(int argc, char** argv) {
 #ifdef WARDWALK_WINDOW
     if (!o.headless) backend = engine::MakeSdlBackend();
 #endif
+    if (journal) backend = engine::MakeReplayBackend(std::move(*journal));
     if (!backend) backend = engine::MakeHeadlessBackend();
     if (backend->headless() && !o.screenshot.empty()) {
         std::cerr << "wardwalk: --screenshot needs a window; it cannot be used headless\n";
@@ -128,6 +210,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::InstallQuitSignals();
+    if (!o.record.empty()) {
+        journalStart.dpi = engine::Screen::dpi();
+        if (!engine::Journal::StartRecording(o.record, journalStart, &error)) {
+            std::cerr << "wardwalk: " << error << "\n";
+            backend->Shutdown();
+            return 1;
+        }
+    }
 
     engine::SceneManager::LoadScene(wardwalk::kStartScene);
 
@@ -148,6 +238,10 @@ int main(int argc, char** argv) {
     // Quitting: the quit hooks flush the preferences store.
     engine::Engine::ApplicationQuit();
     const bool outputsWritten = backend->Shutdown();
+    if (!engine::Journal::StopRecording(&error)) {
+        std::cerr << "wardwalk: " << error << "\n";
+        return 1;
+    }
     if (!o.report.empty() && !WriteReport(o.report, frames, bootMs)) {
         std::cerr << "wardwalk: cannot write the report to " << o.report << "\n";
         return 1;

@@ -7,7 +7,6 @@
 #include "avatars/IFollowCamera.h"
 #include "avatars/WayPointManager.h"
 #include "platform/CharacterController.h"
-#include "platform/Joystick.h"
 #include "platform/Transform.h"
 
 namespace {
@@ -23,14 +22,15 @@ bool Approximately(float a, float b) {
 void PlayerManager::Awake() {
     m_Instance = this;
     m_Controller = GetComponent<engine::CharacterController>();
-    if (m_Joystick) m_Joystick->onTouch = [this](bool touch) { OnTouchJoystick(touch); };
-    m_JoystickRef = m_Joystick;
+    m_MoveIntent.onSteering = [this](bool touch) { OnTouchJoystick(touch); };
+    m_MoveIntent.Attach(m_Joystick);
     m_Save.Init(this);
 }
 
 void PlayerManager::OnDestroy() {
     if (m_Instance == this) m_Instance = nullptr;
-    if (engine::Joystick* stick = m_JoystickRef.get()) stick->onTouch = nullptr;
+    m_MoveIntent.Detach();
+    m_MoveIntent.onSteering = nullptr;
     m_CarryBuketLogic.Clear();
 }
 
@@ -103,17 +103,14 @@ void PlayerManager::OnTouchJoystick(bool touch) {
 }
 
 void PlayerManager::DoUpdate(float deltaTime) {
-    // The stick polls in its own update too, later in the frame; a second poll of the same input
-    // changes nothing.
-    if (engine::Joystick* stick = m_JoystickRef.get(); stick && stick->isActiveAndEnabled()) stick->Poll();
+    m_MoveIntent.Refresh();
     Avatar::DoUpdate(deltaTime);
 }
 
 void PlayerManager::OnUpdate(float deltaTime) {
-    engine::Joystick* stick = m_JoystickRef.get();
-    if (m_Pause || !m_TouchJoystick || !stick) return;
-    const float h = stick->Horizontal();
-    const float v = stick->Vertical();
+    if (m_Pause || !m_TouchJoystick) return;
+    const float h = m_MoveIntent.axes().x;
+    const float v = m_MoveIntent.axes().y;
     if (Approximately(h, 0.0f) && Approximately(v, 0.0f)) return;
     const float speed = moveSpeed();
     const glm::vec3 motion(h * speed * deltaTime, 0.0f, v * speed * deltaTime);

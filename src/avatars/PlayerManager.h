@@ -10,6 +10,7 @@
 #include "avatars/Avatar.h"
 #include "avatars/CarryBuketLogic.h"
 #include "avatars/ICarryBuket.h"
+#include "avatars/MoveIntent.h"
 #include "avatars/PlayerSave.h"
 
 class TreatmentRoom;
@@ -25,7 +26,7 @@ public:
     static PlayerManager* GetInstance() { return m_Instance; }
     static constexpr const char* kDefaultSpawnPointID = "玩家出生点";
 
-    // Set by the template.
+    // Set by the template: the on-screen stick a person steers with; it fills the move intent.
     engine::Joystick* m_Joystick = nullptr;
     engine::Transform* m_Collecter = nullptr;  // where collected money flies to
     std::string m_SpawnPointID = kDefaultSpawnPointID;
@@ -37,14 +38,18 @@ public:
 
     engine::Transform* collector() const { return m_Collecter; }
     PlayerSave& save() { return m_Save; }
-    // While paused (the tutorial holds the player) the stick is ignored.
+    // Where the player is asked to walk: filled by the stick, or by an automatic player. The player
+    // reads nothing else to walk.
+    MoveIntent& moveIntent() { return m_MoveIntent; }
+    // While paused (the tutorial holds the player) the move intent is ignored.
     bool pause() const { return m_Pause; }
     void set_pause(bool value) { m_Pause = value; }
     bool touchJoystick() const { return m_TouchJoystick; }
     engine::CharacterController* controller() const { return m_Controller; }
     const CarryBuketLogic& carryBuketLogic() const { return m_CarryBuketLogic; }
 
-    // Reads the stick first, so the step walks by this frame's input rather than the last one's.
+    // Refreshes the move intent first, so the step walks by this frame's input rather than the
+    // last one's.
     void DoUpdate(float deltaTime) override;
     // Once at start, by the main scene: resets the player, restores its record, puts it on its
     // spawn point and places the camera.
@@ -63,7 +68,8 @@ public:
     void Unload(int num) override;
     int bucketNum() const override { return m_CarryBuketLogic.bucketNum(); }
 
-    // The stick's report: true when a finger went down on it, false when it was lifted.
+    // The move intent's report: true when steering began (a finger went down on the stick), false
+    // when it ended.
     void OnTouchJoystick(bool touch);
 
     float m_CameraActiveTime = 0.05f;
@@ -84,6 +90,6 @@ private:
     bool m_TouchJoystick = false;
     CarryBuketLogic m_CarryBuketLogic;
     engine::CharacterController* m_Controller = nullptr;
-    engine::ObjectRef<engine::Joystick> m_JoystickRef;  // to let go of the stick only while it lives
+    MoveIntent m_MoveIntent;
     PlayerSave m_Save;
 };

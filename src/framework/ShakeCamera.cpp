@@ -52,8 +52,8 @@ void ShakeCamera::LateUpdate() {
     if (m_FrameTime > 1.0f / m_FPS) {
         m_FrameTime = 0;
         const float a = m_ShakeDelta;
-        const float r1 = engine::Random::value();
-        const float r2 = engine::Random::value();
+        const float r1 = engine::Random::cosmetic().value();
+        const float r2 = engine::Random::cosmetic().value();
         if (m_Camera) m_Camera->rect = engine::Rect{a * (2 * r1 - 1), a * (2 * r2 - 1), 1, 1};
     }
 }

@@ -16,8 +16,8 @@ std::vector<ParticleSystem*>& Enabled() {
 
 // A uniformly distributed direction on the unit sphere.
 glm::vec3 RandomDirection() {
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float a = Random::Range(0.0f, 6.28318530718f);
+    const float z = Random::cosmetic().Range(-1.0f, 1.0f);
+    const float a = Random::cosmetic().Range(0.0f, 6.28318530718f);
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
     return {r * std::cos(a), r * std::sin(a), z};
 }

@@ -51,3 +51,36 @@ TEST(RandomTest, TheSameSeedGivesTheSameSequence) {
     EXPECT_EQ(draw(42), draw(42));
     EXPECT_NE(draw(42), draw(43));
 }
+
+// However many cosmetic draws come between them (a burst of particles, a camera shake), the
+// gameplay draws of a seed stay the same; and the two streams are not one sequence twice.
+TEST(RandomTest, CosmeticDrawsNeverMoveTheGameplayStream) {
+    auto gameplay = [](int cosmeticBetween) {
+        Random::InitState(5);
+        std::vector<int> v;
+        for (int i = 0; i < 32; ++i) {
+            for (int c = 0; c < cosmeticBetween; ++c) Random::cosmetic().value();
+            v.push_back(Random::Range(0, 1 << 20));
+        }
+        return v;
+    };
+    const std::vector<int> plain = gameplay(0);
+    EXPECT_EQ(gameplay(1), plain);
+    EXPECT_EQ(gameplay(7), plain);
+
+    Random::InitState(5);
+    std::vector<int> cosmetic;
+    for (int i = 0; i < 32; ++i) cosmetic.push_back(Random::cosmetic().Range(0, 1 << 20));
+    EXPECT_NE(cosmetic, plain);
+    EXPECT_EQ(Random::seed(), 5u);
+
+    // The cosmetic stream is seeded too: the same seed, the same effects.
+    auto effects = [](std::uint64_t seed) {
+        Random::InitState(seed);
+        std::vector<float> v;
+        for (int i = 0; i < 8; ++i) v.push_back(Random::cosmetic().value());
+        return v;
+    };
+    EXPECT_EQ(effects(9), effects(9));
+    EXPECT_NE(effects(9), effects(10));
+}

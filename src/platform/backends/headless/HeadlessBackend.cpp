@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Journal.h"
 #include "platform/Screen.h"
 
 namespace engine {
@@ -13,7 +14,8 @@ volatile std::sig_atomic_t g_QuitSignal = 0;
 extern "C" void OnQuitSignal(int) { g_QuitSignal = 1; }
 
 // No window, no audio device: every frame is exactly 1/fps of game time and of real time, and
-// runs as fast as the machine allows. Input comes from whatever a test writes into Input.
+// runs as fast as the machine allows. Input comes from whatever a test writes into Input, and goes
+// into the game through the journal's one way in.
 class HeadlessBackend final : public Backend {
 public:
     bool Init(const BackendOptions& options, std::string*) override {
@@ -23,7 +25,7 @@ public:
     }
     bool RunFrame() override {
         if (QuitSignalled() || Engine::quitRequested()) return false;
-        Engine::Frame(m_Dt, m_Dt);
+        Journal::RunFrame(m_Dt, m_Dt);
         Input::BeginFrame();
         return !(QuitSignalled() || Engine::quitRequested());
     }

@@ -10,6 +10,7 @@
 #include "platform/AudioClip.h"
 #include "platform/AudioManager.h"
 #include "platform/Engine.h"
+#include "platform/Journal.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/backends/sdl/GlApi.h"
@@ -99,7 +100,7 @@ struct SdlBackend::Impl {
         minimized = on;
         // Frames stop while minimised, so the sound stops with them.
         if (device && static_cast<AudioBackend*>(device) == &AudioController::Backend()) device->Suspend(on);
-        Engine::ApplicationPause(on);
+        Journal::SendAppEvent(on ? AppEvent::pause : AppEvent::resume);
         if (!on) firstFrame = true;  // the time spent minimised is not a frame's time
     }
 
@@ -107,7 +108,7 @@ struct SdlBackend::Impl {
         if (focused == on) return;
         focused = on;
         if (!on) input.ReleaseAll(Input::Mutable());
-        Engine::ApplicationFocus(on);
+        Journal::SendAppEvent(on ? AppEvent::focusGained : AppEvent::focusLost);
     }
 
     void Handle(const SDL_Event& e) {
@@ -320,7 +321,7 @@ bool SdlBackend::RunFrame() {
         dt = std::chrono::duration<double>(now - m.lastFrame).count();
     }
     m.lastFrame = now;
-    Engine::Frame(static_cast<float>(dt), dt);
+    Journal::RunFrame(static_cast<float>(dt), dt);
 
     m.Draw();
     SDL_GL_SwapWindow(m.window);
