@@ -23,8 +23,9 @@ void MoveIntent::Drive(glm::vec2 axes) {
 void MoveIntent::StopDriving() {
     if (!m_Driven) return;
     m_Driven = false;
-    engine::Joystick* s = m_Stick.get();
-    m_Axes = s ? s->axes() : glm::vec2(0.0f);
+    // The stick as it is steered now (its reports while driven went nowhere).
+    Refresh();
+    const engine::Joystick* s = m_Stick.get();
     SetSteering(s && s->touched());
 }
 

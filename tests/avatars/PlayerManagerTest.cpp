@@ -1,6 +1,7 @@
 #include "avatars/PlayerManager.h"
 
 #include <cmath>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "avatars/PlayerSpawn.h"
@@ -247,6 +248,72 @@ TEST_F(PlayerManagerTest, CarryingChangesTheAnimationNames) {
     player->FigureIdle();
     Step(2);
     EXPECT_EQ(player->figure->animator->currentStateName(), "carryIdle");
+}
+
+// The automatic player's way in: it drives the move intent, and the player walks by it as by the
+// stick; while it drives, the stick is left out, and letting go gives the player back to it.
+TEST_F(PlayerManagerTest, ADrivenMoveIntentWalksThePlayerAndLeavesTheStickOut) {
+    player->Init();
+    MoveIntent& intent = player->moveIntent();
+    EXPECT_EQ(intent.stick(), joystick);
+    const glm::vec3 start = At();
+
+    intent.Drive({1.0f, 0.0f});
+    EXPECT_TRUE(player->touchJoystick());
+    EXPECT_EQ(player->actionState, AvatarActionState::move);
+    Step(30);
+    EXPECT_GT(At().x, start.x + 0.5f) << "walks east";
+    EXPECT_NEAR(At().z, start.z, 1e-4f);
+
+    // A key pressed meanwhile does not steer: the stick is out while the intent is driven.
+    Hold({Key::W});
+    const glm::vec3 before = At();
+    Step(10);
+    EXPECT_NEAR(At().z, before.z, 1e-4f);
+    EXPECT_GT(At().x, before.x);
+
+    // Given back while the key is held, the stick steers at once.
+    intent.StopDriving();
+    EXPECT_FALSE(intent.driven());
+    EXPECT_TRUE(player->touchJoystick());
+    const glm::vec3 handed = At();
+    Step(10);
+    EXPECT_GT(At().z, handed.z + 0.1f) << "the key walks north";
+    Hold({});
+    Step(2);
+    EXPECT_FALSE(player->touchJoystick());
+    EXPECT_EQ(player->actionState, AvatarActionState::idle);
+
+    // Out-of-range axes are held to the stick's range; standing still while driven is steering.
+    intent.Drive({5.0f, -3.0f});
+    EXPECT_EQ(intent.axes(), glm::vec2(1.0f, -1.0f));
+    intent.Drive({0.0f, 0.0f});
+    const glm::vec3 still = At();
+    Step(5);
+    EXPECT_TRUE(player->touchJoystick());
+    EXPECT_EQ(At(), still);
+    intent.StopDriving();
+    EXPECT_FALSE(player->touchJoystick());
+}
+
+// The intent reports the start and end of steering once per change, whoever steers.
+TEST_F(PlayerManagerTest, TheMoveIntentReportsEachChangeOnce) {
+    MoveIntent intent;
+    std::vector<bool> reports;
+    intent.onSteering = [&](bool on) { reports.push_back(on); };
+    intent.Attach(joystick);
+    Hold({Key::D});
+    for (int i = 0; i < 3; ++i) intent.Refresh();
+    EXPECT_EQ(intent.axes(), glm::vec2(1.0f, 0.0f));
+    intent.Drive({0.0f, 1.0f});
+    intent.Drive({0.0f, -1.0f});
+    Hold({});
+    intent.Refresh();  // the stick lets go, but the driven intent steers on
+    intent.StopDriving();
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+    EXPECT_EQ(intent.axes(), glm::vec2(0.0f));
+    intent.Detach();
+    EXPECT_FALSE(joystick->onTouch) << "a detached stick reports to nobody";
 }
 
 }  // namespace

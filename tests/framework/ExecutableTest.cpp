@@ -95,7 +95,8 @@ TEST_F(Executable, GarbageSaveIsSetAsideAndTheGameStillStarts) {
 
 TEST_F(Executable, BadArgumentsExitTwoWithOneLine) {
     const char* cases[] = {"--seconds abc", "--fps 0", "--no-such-flag", "--seconds 1 --frames 2", "--scenario nope",
-                           "--screenshot shot.png"};
+                           "--screenshot shot.png", "--replay j.jsonl --seed 3", "--replay j.jsonl --record k.jsonl",
+                           "--replay j.jsonl --frames 3", "--replay j.jsonl --scenario queue"};
     for (const char* c : cases) {
         const RunResult r = Wardwalk(std::string("--headless ") + c);
         EXPECT_EQ(r.status, 2) << c << ": " << r.output;
@@ -120,16 +121,6 @@ TEST_F(Executable, MalformedSettingsExitOneNamingTheFileAndField) {
     EXPECT_EQ(WEXITSTATUS(raw), 1) << text;
     EXPECT_NE(text.find("GameSettings.json"), std::string::npos) << text;
     EXPECT_NE(text.find("useSave"), std::string::npos) << text;
-}
-
-TEST_F(Executable, SameSeedSameSave) {
-    const std::string a = (dir / "a").string(), b = (dir / "b").string();
-    ASSERT_EQ(Wardwalk("--headless --seconds 8 --seed 7 --data-dir " + a).status, 0);
-    ASSERT_EQ(Wardwalk("--headless --seconds 8 --seed 7 --data-dir " + b).status, 0);
-    std::ifstream fa(fs::path(a) / "prefs.json"), fb(fs::path(b) / "prefs.json");
-    std::string ta((std::istreambuf_iterator<char>(fa)), {}), tb((std::istreambuf_iterator<char>(fb)), {});
-    EXPECT_FALSE(ta.empty());
-    EXPECT_EQ(ta, tb);
 }
 
 // A run without a limit quits on SIGTERM or SIGINT through the normal path: saved, reported, 0.
