@@ -20,7 +20,7 @@
 #include "avatars/StateDigest.h"
 #include "data/SaveManager.h"
 #include "framework/GameManager.h"
-#include "framework/GameScenes.h"
+#include "game/GameScenes.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "hospital/QueueScenario.h"
