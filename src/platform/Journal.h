@@ -73,7 +73,7 @@ struct JournalContents {
 class Journal {
 public:
     static constexpr std::uintmax_t kMaxFileBytes = 256ull << 20;
-    static constexpr std::size_t kMaxFrames = 4'000'000;  // some 18 hours at 60 frames a second
+    static constexpr std::size_t kMaxFrames = 2'000'000;  // some 9 hours at 60 frames a second
     static constexpr std::size_t kMaxPrefsBytes = 64u << 20;
 
     // --- the one way from a backend into the game ---
