@@ -77,4 +77,18 @@ TEST_F(ReplayWindowTest, AWalkRecordedInAWindowReplaysHeadlessToTheSameDigest) {
     EXPECT_EQ(testing_support::ReadJsonFile(report).value("state_digest", std::string("none")), recorded);
 }
 
+// The executable itself in the window: its report and its replay's report hold one digest.
+TEST_F(ReplayWindowTest, TheExecutablesWindowRunAndItsReplayReportOneDigest) {
+    const std::string j = (dir / "exe.jsonl").string();
+    const auto rec = testing_support::RunWardwalk("--seconds 4 --scenario queue --seed 9 --data-dir " +
+                                                  (dir / "d").string() + " --record " + j + " --report " +
+                                                  (dir / "rec.json").string());
+    ASSERT_EQ(rec.status, 0) << rec.output;
+    const auto rep = testing_support::RunWardwalk("--headless --replay " + j + " --report " + (dir / "rep.json").string());
+    ASSERT_EQ(rep.status, 0) << rep.output;
+    const auto recorded = testing_support::ReadJsonFile(dir / "rec.json");
+    EXPECT_EQ(testing_support::ReadJsonFile(dir / "rep.json")["state_digest"], recorded["state_digest"]);
+    EXPECT_GT(recorded.value("frames", 0), 60);
+}
+
 }  // namespace
