@@ -76,6 +76,50 @@ struct ScratchDir {
     }
 };
 
+// Reads the journal of --replay and sets the run up as the recorded one was: its seed, scenario
+// and frame rate, headless, in a data folder that holds the save the recorded run started from.
+// 0, or the exit status after the error is printed.
+int PrepareReplay(Options& o, std::optional<engine::JournalContents>* journal, ScratchDir* scratch) {
+    std::string error;
+    *journal = engine::Journal::Read(o.replay, &error);
+    if (!*journal) {
+        std::cerr << "wardwalk: " << error << "\n";
+        return 1;
+    }
+    const engine::JournalStart& start = (*journal)->start;
+    if (!start.scenario.empty() && start.scenario != "default" && start.scenario != "queue") {
+        std::cerr << "wardwalk: journal " << o.replay << ": unknown scenario '" << start.scenario << "'\n";
+        return 1;
+    }
+    if (!(*journal)->complete)
+        std::cerr << "wardwalk: journal " << o.replay << " was cut short; replaying its " << (*journal)->frames.size()
+                  << " frames\n";
+    o.seed = start.seed;
+    o.scenario = start.scenario;
+    o.fps = start.fps;
+    o.headless = true;
+    if (o.dataDir.empty()) {
+        if (!scratch->Make(&error)) {
+            std::cerr << "wardwalk: " << error << "\n";
+            return 1;
+        }
+        o.dataDir = scratch->path.string();
+    } else {
+        std::error_code ec;
+        const std::filesystem::path d(o.dataDir);
+        if (std::filesystem::exists(d / "prefs.json", ec) || std::filesystem::exists(d / "prefs.json.bak", ec)) {
+            std::cerr << "wardwalk: --replay starts from the journal's save; " << o.dataDir
+                      << " holds a save already (give an empty folder)\n";
+            return 2;
+        }
+    }
+    if (!engine::Journal::WriteStartingPrefs(start, o.dataDir, &error)) {
+        std::cerr << "wardwalk: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 bool WriteReport(const std::string& path, long frames, double bootMs) {
     nlohmann::ordered_json r;
     r["frames"] = frames;
@@ -134,40 +178,8 @@ int main(int argc, char** argv) {
     std::string error;
     std::optional<engine::JournalContents> journal;
     ScratchDir scratch;
-    if (!o.replay.empty()) {
-        journal = engine::Journal::Read(o.replay, &error);
-        if (!journal) {
-            std::cerr << "wardwalk: " << error << "\n";
-            return 1;
-        }
-        const std::string& s = journal->start.scenario;
-        if (!s.empty() && s != "default" && s != "queue") {
-            std::cerr << "wardwalk: journal " << o.replay << ": unknown scenario '" << s << "'\n";
-            return 1;
-        }
-        if (!journal->complete)
-            std::cerr << "wardwalk: journal " << o.replay << " was cut short; replaying its " << journal->frames.size()
-                      << " frames\n";
-        o.seed = journal->start.seed;
-        o.scenario = s;
-        o.fps = journal->start.fps;
-        o.headless = true;
-        if (o.dataDir.empty()) {
-            if (!scratch.Make(&error)) {
-                std::cerr << "wardwalk: " << error << "\n";
-                return 1;
-            }
-            o.dataDir = scratch.path.string();
-        } else if (std::error_code ec; std::filesystem::exists(std::filesystem::path(o.dataDir) / "prefs.json", ec)) {
-            std::cerr << "wardwalk: --replay starts from the journal's save; " << o.dataDir
-                      << " holds a save already (give an empty folder)\n";
-            return 2;
-        }
-        if (!engine::Journal::WriteStartingPrefs(journal->start, o.dataDir, &error)) {
-            std::cerr << "wardwalk: " << error << "\n";
-            return 1;
-        }
-    }
+    if (!o.replay.empty())
+        if (const int status = PrepareReplay(o, &journal, &scratch); status != 0) return status;
     engine::Random::InitState(o.seed.value_or(static_cast<std::uint64_t>(
         std::chrono::system_clock::now().time_since_epoch().count())));
 
