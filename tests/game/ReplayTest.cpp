@@ -158,4 +158,35 @@ TEST_F(Replay, AReplayStartsFromTheRecordedSaveAndLeavesOthersAlone) {
     EXPECT_NE(k.output.find(kept.string()), std::string::npos) << k.output;
 }
 
+// A journal that cannot be read or written stops the executable with one line naming the file,
+// exit status 1; a journal cut short still replays, saying so.
+TEST_F(Replay, JournalFaultsNameTheFileAndExitOne) {
+    const fs::path bad = dir / "bad.jsonl";
+    std::ofstream(bad) << "{\"wardwalk_journal\":1,\"seed\":[[[[[[1]]]]]]}\n";
+    auto r = RunWardwalk("--replay " + bad.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(bad.string()), std::string::npos) << r.output;
+
+    r = RunWardwalk("--headless --frames 3 --record " + (dir / "no" / "folder" / "j.jsonl").string() + " --data-dir " +
+                    (dir / "d").string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("no/folder/j.jsonl"), std::string::npos) << r.output;
+
+    // Recorded, then cut as a crash would cut it: the closing line and half a frame gone.
+    const fs::path j = dir / "j.jsonl";
+    ASSERT_EQ(RunWardwalk("--headless --frames 120 --seed 2 --data-dir " + (dir / "d2").string() + " --record " +
+                          j.string()).status, 0);
+    std::vector<std::string> lines = Lines(j);
+    ASSERT_EQ(lines.size(), 122u);
+    std::ofstream cut(dir / "cut.jsonl");
+    for (size_t i = 0; i + 2 < lines.size(); ++i) cut << lines[i] << "\n";
+    cut << lines[lines.size() - 2].substr(0, 10);
+    cut.close();
+    const fs::path report = dir / "cut.json";
+    r = RunWardwalk("--replay " + (dir / "cut.jsonl").string() + " --report " + report.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("was cut short; replaying its 119 frames"), std::string::npos) << r.output;
+    EXPECT_EQ(testing_support::ReadJsonFile(report).value("frames", 0), 119);
+}
+
 }  // namespace
