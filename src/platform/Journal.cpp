@@ -355,7 +355,8 @@ struct LineReader {
         if (!scenario) return Fail("\"scenario\": expected a string");
         start.scenario = *scenario;
         const auto fps = json::GetInt(o, "fps");
-        if (!fps || *fps < 1 || *fps > 1000) return Fail("\"fps\": expected a whole number from 1 to 1000");
+        // 0: a run without pacing.
+        if (!fps || *fps < 0 || *fps > 1000) return Fail("\"fps\": expected a whole number from 0 to 1000");
         start.fps = *fps;
         double dpi = 96;
         if (!Number(o, "dpi", dpi, true)) return false;

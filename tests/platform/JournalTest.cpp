@@ -217,7 +217,7 @@ TEST_F(JournalTest, AMalformedJournalIsAnErrorNamingTheFileAndLine) {
         {"negative seed",
          R"({"wardwalk_journal":1,"seed":-1,"scenario":"","fps":60,"dpi":96,"prefs":null,"prefs_bak":null})" "\n",
          "\"seed\""},
-        {"fps 0", R"({"wardwalk_journal":1,"seed":1,"scenario":"","fps":0,"dpi":96,"prefs":null,"prefs_bak":null})" "\n",
+        {"fps negative", R"({"wardwalk_journal":1,"seed":1,"scenario":"","fps":-1,"dpi":96,"prefs":null,"prefs_bak":null})" "\n",
          "\"fps\""},
         {"prefs a number",
          R"({"wardwalk_journal":1,"seed":1,"scenario":"","fps":60,"dpi":96,"prefs":3,"prefs_bak":null})" "\n",
