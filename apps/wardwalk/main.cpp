@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsServices.h"
 #include "game/GameScenes.h"
 #include "hospital/QueueScenario.h"
 #include "platform/Backend.h"
@@ -47,6 +48,7 @@ struct Options {
     std::string screenshot;
     std::string scenario;
     bool autoplay = false;
+    bool noAnalytics = false;
 };
 
 bool WriteReport(const std::string& path, long frames, double bootMs) {
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
     app.add_option("--scenario", o.scenario, "Run a scenario instead of the plain game");
     app.add_flag("--autoplay", o.autoplay, "Let the automatic player play");
+    app.add_flag("--no-analytics", o.noAnalytics, "Write no analytics (analytics.jsonl) in this run");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -92,12 +95,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue") {
-        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue)\n";
+    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue" && o.scenario != "ads") {
+        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue, ads)\n";
         return 2;
     }
-    engine::Random::InitState(o.seed.value_or(static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count())));
+    const std::uint64_t seed = o.seed.value_or(static_cast<std::uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(seed);
 
     const std::filesystem::path dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
                                                             : std::filesystem::path(o.dataDir);
@@ -129,6 +133,11 @@ int main(int argc, char** argv) {
     }
     engine::InstallQuitSignals();
 
+    // The ads manager lives for the whole run, from before the first scene.
+    if (!InstallAdsServices({dataDir, !o.noAnalytics, seed, o.scenario == "ads"}, &error)) {
+        std::cerr << "wardwalk: " << error << "\n";
+        return 1;
+    }
     engine::SceneManager::LoadScene(wardwalk::kStartScene);
 
     long frames = 0;
