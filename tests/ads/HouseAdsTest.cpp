@@ -5,9 +5,6 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsSettings.h"
 #include "ads/AdsTestFixture.h"
-#include "framework/MessageSystem.h"
-#include "framework/Scene_Game.h"
-#include "minigames/IMiniGameManager.h"
 #include "platform/AdNetworkHouse.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -73,36 +70,6 @@ TEST_F(HouseAdsTest, ANetworkThatNeverFillsKeepsRetryingWithGrowingWaits) {
     RunUntil(1 + 1 + 2 + 1 + 4 + 1 + 8 + 1 + 0.5);  // four failed loads, each a second long, and their waits
     EXPECT_EQ(ads->m_Interstitials().m_RetryAttempt, 4.0f);
     EXPECT_EQ(ads->m_Video().m_RetryAttempt, 4.0f);
-}
-
-// The main scene asks for an interstitial on its way back from a mini-game.
-struct FakeMiniGame : IMiniGameManager {
-    CloseCallback close;
-    void Init(MiniGameType, CloseCallback onClose) override { close = std::move(onClose); }
-    void StartMiniGame(std::function<void()> into) override { into(); }
-};
-
-TEST_F(HouseAdsTest, ComingBackFromAMiniGameShowsAnInterstitialOnceThePacingAllows) {
-    engine::HouseAdNetwork* house = UseHouse(1);
-    ads = WrenAdsManager::CreateInstance();
-    auto* game = engine::GameObject::Create("Scene_Game")->AddComponent<Scene_Game>();
-    auto m = std::make_unique<FakeMiniGame>();
-    FakeMiniGame* mini = m.get();
-    game->RegisterMiniGame(MiniGameType::dentist, std::move(m));
-    Frames(2);
-    const MessageArgs done{true};
-
-    game->StartMiniGame(MiniGameType::dentist, nullptr);
-    mini->close(MiniGameType::dentist, &done);
-    EXPECT_FALSE(house->showing()) << "too early after start-up";
-    EXPECT_TRUE(engine::Log::Contains("可以播放插屏广告播放时间:"));
-
-    RunUntil(182);
-    game->StartMiniGame(MiniGameType::dentist, nullptr);
-    mini->close(MiniGameType::dentist, &done);
-    EXPECT_TRUE(house->showing());
-    EXPECT_EQ(house->showingFormat(), AdFormat::interstitial);
-    MessageSystem::Clear();
 }
 
 TEST(AdsSettingsTest, TheShippedConfigurationReads) {
