@@ -30,7 +30,8 @@ const glm::vec4 kStrip{0.08f, 0.16f, 0.30f, 0.96f};
 
 constexpr int kCardOrder = 32000;  // above every game canvas
 constexpr int kBannerOrder = 31000;
-constexpr float kRewardLinger = 1.0f;  // "Reward earned!" stays this long before the card closes
+constexpr float kRewardLinger = 1.0f;
+const glm::vec2 kCardSize{1160.0f, 640.0f};  // of the 1280x720 canvas  // "Reward earned!" stays this long before the card closes
 
 RectTransform* Place(GameObject* go, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos, glm::vec2 size) {
     RectTransform* rt = RectTransform::Of(go);
@@ -84,7 +85,8 @@ GameObject* MakeCanvasRoot(const char* name, int order) {
 
 // The game's emblem on the cards: a green disc with a white cross.
 void Emblem(Transform* parent, glm::vec2 pos, float size) {
-    Image* disc = Plate("Emblem", parent, {0.5f, 0.5f}, pos, {size, size}, kGreen, size * 0.5f);
+    Image* disc = Plate("Emblem", parent, {0.5f, 0.5f}, pos, {size, size}, kGreen, 0);
+    disc->set_sprite("circle");
     Plate("CrossV", disc->transform(), {0.5f, 0.5f}, {0, 0}, {size * 0.22f, size * 0.62f}, kWhite, 4);
     Plate("CrossH", disc->transform(), {0.5f, 0.5f}, {0, 0}, {size * 0.62f, size * 0.22f}, kWhite, 4);
 }
@@ -273,11 +275,12 @@ void HouseAdNetwork::BuildCard(AdFormat format) {
     auto* dimImg = dim->AddComponent<Image>();
     dimImg->set_color(kDim);
 
+    // The card fills the screen but for a margin, as an advert does on a phone.
     GameObject* card = CreateUIObject("Card", rt);
-    Place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {820, 500});
+    Place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kCardSize);
     auto* cardImg = card->AddComponent<Image>();
     cardImg->set_color(kCard);
-    cardImg->set_cornerRadius(30);
+    cardImg->set_cornerRadius(36);
     auto* cardButton = card->AddComponent<Button>();
     cardButton->transition = Selectable::Transition::none;
     cardButton->onClick.AddListener([this] {
@@ -285,41 +288,44 @@ void HouseAdNetwork::BuildCard(AdFormat format) {
     });
     Transform* ct = card->transform();
 
-    Image* badge = Plate("Badge", ct, {0.0f, 1.0f}, {62, -40}, {76, 36}, kBadge, 10);
-    Label("BadgeText", badge->transform(), {0.5f, 0.5f}, {0, 0}, {76, 36}, 20, kWhite, true, "Ad");
-    Label("Title", ct, {0.5f, 1.0f}, {0, -52}, {560, 56}, 44, kInk, true, "Wardwalk");
+    Image* badge = Plate("Badge", ct, {0.0f, 1.0f}, {70, -48}, {84, 40}, kBadge, 10);
+    Label("BadgeText", badge->transform(), {0.5f, 0.5f}, {0, 0}, {84, 40}, 22, kWhite, true, "Ad");
+    Label("Title", ct, {0.5f, 1.0f}, {0, -66}, {700, 70}, 56, kInk, true, "Wardwalk");
 
     const std::string& message = NextMessage(format);
     if (format == AdFormat::interstitial) {
-        Emblem(ct, {0, 82}, 130);
-        Label("Message", ct, {0.5f, 0.5f}, {0, -62}, {700, 130}, 32, kInk, false, message);
-        m_Card.footer = Label("Footer", ct, {0.5f, 0.0f}, {0, 44}, {700, 40}, 22, kMuted, false, "");
+        Emblem(ct, {0, 96}, 190);
+        Label("Message", ct, {0.5f, 0.5f}, {0, -96}, {960, 130}, 40, kInk, false, message);
         m_Card.ring = {};
         m_Card.seconds = {};
     } else {
-        // The countdown: an orange ring over a pale track, the seconds left in its middle.
-        Plate("RingTrack", ct, {0.5f, 0.5f}, {0, 62}, {176, 176}, kRingTrack, 88);
-        Image* ring = Plate("Ring", ct, {0.5f, 0.5f}, {0, 62}, {176, 176}, kRing, 88);
+        // The countdown: an orange ring over a pale track, the seconds left in its middle. The
+        // disc sprite rounds the radial wipe.
+        Image* track = Plate("RingTrack", ct, {0.5f, 0.5f}, {0, 96}, {220, 220}, kRingTrack, 0);
+        track->set_sprite("circle");
+        Image* ring = Plate("Ring", ct, {0.5f, 0.5f}, {0, 96}, {220, 220}, kRing, 0);
+        ring->set_sprite("circle");
         ring->set_type(Image::Type::filled);
         ring->set_fillMethod(Image::FillMethod::radial360);
         ring->set_fillOrigin(2);
         ring->set_fillClockwise(true);
         m_Card.ring = ring;
-        Plate("RingHole", ct, {0.5f, 0.5f}, {0, 62}, {136, 136}, kCard, 68);
-        m_Card.seconds = Label("Seconds", ct, {0.5f, 0.5f}, {0, 62}, {136, 80}, 52, kInk, true, "");
-        Label("Message", ct, {0.5f, 0.5f}, {0, -82}, {700, 90}, 30, kInk, false, message);
-        m_Card.footer = Label("Footer", ct, {0.5f, 0.0f}, {0, 44}, {700, 40}, 22, kMuted, false, "");
+        Image* hole = Plate("RingHole", ct, {0.5f, 0.5f}, {0, 96}, {168, 168}, kCard, 0);
+        hole->set_sprite("circle");
+        m_Card.seconds = Label("Seconds", ct, {0.5f, 0.5f}, {0, 96}, {168, 90}, 64, kInk, true, "");
+        Label("Message", ct, {0.5f, 0.5f}, {0, -96}, {960, 110}, 40, kInk, false, message);
     }
+    m_Card.footer = Label("Footer", ct, {0.5f, 0.0f}, {0, 60}, {960, 44}, 28, kMuted, false, "");
 
     // The close button in the card's top-right corner.
     GameObject* close = CreateUIObject("CloseButton", ct);
-    Place(close, {1.0f, 1.0f}, {0.5f, 0.5f}, {-44, -44}, {60, 60});
+    Place(close, {1.0f, 1.0f}, {0.5f, 0.5f}, {-52, -52}, {72, 72});
     auto* closeImg = close->AddComponent<Image>();
     closeImg->set_color(kClose);
-    closeImg->set_cornerRadius(30);
+    closeImg->set_cornerRadius(36);
     auto* closeButton = close->AddComponent<Button>();
     closeButton->onClick.AddListener([this] { CloseCard(); });
-    Label("CloseText", close->transform(), {0.5f, 0.5f}, {0, 2}, {60, 60}, 34, kWhite, true, "\u00D7");
+    Label("CloseText", close->transform(), {0.5f, 0.5f}, {0, 2}, {72, 72}, 42, kWhite, true, "\u00D7");
     m_Card.closeButton = close;
     close->SetActive(format == AdFormat::rewarded);
 }
@@ -338,7 +344,7 @@ void HouseAdNetwork::StepCard(double now) {
         if (Text* footer = m_Card.footer.get())
             footer->set_text(untilClosable > 0
                                  ? "You can close this in " + std::to_string(static_cast<int>(std::ceil(untilClosable))) + " s"
-                                 : "");
+                                 : "Tap \u00D7 to go back to your hospital");
         if (elapsed >= m_Settings.interstitialSeconds) CloseCard();
         return;
     }
