@@ -10,7 +10,10 @@
 #include "platform/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
+#include "platform/Input.h"
+#include "platform/Screen.h"
 #include "platform/Time.h"
+#include "platform/ui/EventSystem.h"
 
 using namespace engine;
 
@@ -163,6 +166,47 @@ TEST_F(HouseAdNetworkTest, ARewardedVideoPaysOnlyWhenItRunsToTheEnd) {
     EXPECT_EQ(events, (std::vector<AdEventKind>{AdEventKind::displayed, AdEventKind::rewardReceived,
                                                 AdEventKind::hidden}));
     EXPECT_FALSE(net->showing());
+}
+
+// Through the pointer, as a player would: the card takes every press, so nothing behind it can be
+// touched; a press on it is a click on the advert; the close button works once it is shown.
+TEST_F(HouseAdNetworkTest, TheCardTakesThePointerAndItsCloseButtonClosesIt) {
+    Screen::SetSize(1280, 720);
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    Make(1);
+    LoadAndWait(AdFormat::interstitial, "i");
+    net->Show(AdFormat::interstitial, "i");
+    Frames(1);
+    auto rootOf = [](const RaycastResult& r) {
+        GameObject* go = r.gameObject.get();
+        return go ? go->transform()->root()->gameObject()->name() : std::string("nothing");
+    };
+    for (glm::vec2 at : {glm::vec2(640, 360), glm::vec2(10, 10), glm::vec2(1270, 710)})
+        EXPECT_EQ(rootOf(EventSystem::RaycastTop(at)), HouseAdNetwork::kCardName) << at.x << "," << at.y;
+
+    auto click = [](glm::vec2 at) {
+        auto& s = Input::Mutable();
+        s.mouse = at;
+        Frames(1);
+        Input::BeginFrame();
+        s.held[0] = true, s.down[0] = true;
+        Frames(1);
+        Input::BeginFrame();
+        s.held[0] = false, s.up[0] = true;
+        Frames(1);
+        Input::BeginFrame();
+    };
+    const glm::vec2 closeAt{640 + 580 - 52, 360 + 320 - 52};
+    events.clear();
+    click(closeAt);
+    EXPECT_TRUE(net->showing()) << "the close button is not there yet";
+    EXPECT_EQ(events, std::vector<AdEventKind>{AdEventKind::clicked}) << "a press on the card is a click on the advert";
+    RunFor(3.0);
+    events.clear();
+    click(closeAt);
+    EXPECT_FALSE(net->showing());
+    EXPECT_EQ(events, std::vector<AdEventKind>{AdEventKind::hidden});
+    Input::Reset();
 }
 
 TEST_F(HouseAdNetworkTest, ShowingWithNothingReadyFailsTheDisplay) {
