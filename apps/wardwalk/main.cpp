@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsServices.h"
 #include "avatars/StateDigest.h"
 #include "game/GameScenes.h"
 #include "hospital/QueueScenario.h"
@@ -55,6 +56,7 @@ struct Options {
     bool autoplay = false;
     std::string record;
     std::string replay;
+    bool noAnalytics = false;
 };
 
 // The folder a replay plays in when no --data-dir is given: made fresh, removed at exit, so a
@@ -87,7 +89,8 @@ int PrepareReplay(Options& o, std::optional<engine::JournalContents>* journal, S
         return 1;
     }
     const engine::JournalStart& start = (*journal)->start;
-    if (!start.scenario.empty() && start.scenario != "default" && start.scenario != "queue") {
+    if (!start.scenario.empty() && start.scenario != "default" && start.scenario != "queue" &&
+        start.scenario != "ads") {
         std::cerr << "wardwalk: journal " << o.replay << ": unknown scenario '" << start.scenario << "'\n";
         return 1;
     }
@@ -161,6 +164,7 @@ int main(int argc, char** argv) {
     for (const char* other : {"--seed", "--scenario", "--fps", "--seconds", "--frames", "--screenshot", "--autoplay"})
         replayOpt->excludes(app.get_option(other));
     replayOpt->excludes(recordOpt);
+    app.add_flag("--no-analytics", o.noAnalytics, "Write no analytics (analytics.jsonl) in this run");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -171,8 +175,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue") {
-        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue)\n";
+    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue" && o.scenario != "ads") {
+        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue, ads)\n";
         return 2;
     }
     std::string error;
@@ -180,8 +184,9 @@ int main(int argc, char** argv) {
     ScratchDir scratch;
     if (!o.replay.empty())
         if (const int status = PrepareReplay(o, &journal, &scratch); status != 0) return status;
-    engine::Random::InitState(o.seed.value_or(static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count())));
+    const std::uint64_t seed = o.seed.value_or(static_cast<std::uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(seed);
 
     const std::filesystem::path dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
                                                             : std::filesystem::path(o.dataDir);
@@ -231,6 +236,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The ads manager lives for the whole run, from before the first scene.
+    if (!InstallAdsServices({dataDir, !o.noAnalytics, seed, o.scenario == "ads"}, &error)) {
+        std::cerr << "wardwalk: " << error << "\n";
+        return 1;
+    }
     engine::SceneManager::LoadScene(wardwalk::kStartScene);
 
     long frames = 0;

@@ -1,5 +1,6 @@
 #include "game/Scene_Game.h"
 
+#include "ads/WrenAdsManager.h"
 #include "avatars/AvatarManager.h"
 #include "avatars/PlayerManager.h"
 #include "framework/GameConst.h"
@@ -108,6 +109,8 @@ void Scene_Game::OnCloseMiniGame(MiniGameType gameType, const MessageArgs* value
         cb(success);
     }
     BackFromMiniGame();
+    // The way back is a natural break: an interstitial, when the pacing allows one.
+    if (WrenAdsManager* ads = WrenAdsManager::GetInstance()) ads->ShowInterAds();
 }
 
 void Scene_Game::BackFromMiniGame() {
