@@ -3,6 +3,7 @@
 // signal arrives or the requested frames or seconds have run.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -47,7 +48,21 @@ struct Options {
     std::string screenshot;
     std::string scenario;
     bool autoplay = false;
+    bool verbose = false;
 };
+
+// --verbose, else WARDWALK_LOG, else info: a player sees warnings, errors and the start-up lines.
+void ChooseConsoleLevel(bool verbose) {
+    engine::LogLevel level = engine::LogLevel::info;
+    const char* env = std::getenv("WARDWALK_LOG");
+    if (env && *env) {
+        if (auto named = engine::Log::LevelFromName(env)) level = *named;
+        else engine::Log::Warning(std::string("WARDWALK_LOG: unknown level \"") + env +
+                                  "\" (known: debug, info, warning, error); showing info and above");
+    }
+    if (verbose) level = engine::LogLevel::debug;
+    engine::Log::SetMinimumConsoleLevel(level);
+}
 
 bool WriteReport(const std::string& path, long frames, double bootMs) {
     nlohmann::ordered_json r;
@@ -81,7 +96,8 @@ int main(int argc, char** argv) {
     app.add_option("--report", o.report, "Write a JSON report to this file at exit");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
     app.add_option("--scenario", o.scenario, "Run a scenario instead of the plain game");
-    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play");
+    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play (not available yet)");
+    app.add_flag("--verbose", o.verbose, "Show the debug lines of the log too (as WARDWALK_LOG=debug does)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -92,6 +108,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (o.autoplay) {
+        // Refused rather than ignored: a run that asked for the automatic player must not pass for one.
+        std::cerr << "wardwalk: --autoplay: the automatic player is not available yet\n";
+        return 2;
+    }
+    ChooseConsoleLevel(o.verbose);
     if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue") {
         std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue)\n";
         return 2;
@@ -128,6 +150,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::InstallQuitSignals();
+    engine::Log::Info("Data folder: " + dataDir.string());
 
     engine::SceneManager::LoadScene(wardwalk::kStartScene);
 
