@@ -74,7 +74,6 @@ bool Log::Contains(std::string_view fragment) {
 void Log::SetConsole(bool on) { State().console = on; }
 void Log::SetMinimumConsoleLevel(LogLevel level) { State().minConsole = level; }
 LogLevel Log::minimumConsoleLevel() { return State().minConsole; }
-bool Log::Shows(LogLevel level) { return State().console && level >= State().minConsole; }
 
 std::optional<LogLevel> Log::LevelFromName(std::string_view name) {
     std::string lower;

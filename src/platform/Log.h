@@ -42,8 +42,6 @@ public:
     static LogLevel minimumConsoleLevel();
     // "debug", "info", "warning" (or "warn"), "error", in any case; nothing for other names.
     static std::optional<LogLevel> LevelFromName(std::string_view name);
-    // Whether a line of `level` reaches the console now.
-    static bool Shows(LogLevel level);
 };
 
 }  // namespace engine

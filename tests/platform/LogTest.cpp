@@ -56,7 +56,6 @@ TEST_F(LogConsole, ShowsTheChosenLevelAndAboveAndCapturesEverything) {
         EXPECT_EQ(out.find("[info] line-info") != std::string::npos, c.info) << out;
         EXPECT_EQ(out.find("[warning] line-warning") != std::string::npos, c.warning) << out;
         EXPECT_EQ(out.find("[error] line-error") != std::string::npos, c.error) << out;
-        EXPECT_EQ(Log::Shows(LogLevel::debug), c.debug);
         // Tests read the capture whatever the console shows.
         EXPECT_EQ(Log::Captured().size(), 4u);
         EXPECT_TRUE(Log::Contains("line-debug", LogLevel::debug));
@@ -64,7 +63,6 @@ TEST_F(LogConsole, ShowsTheChosenLevelAndAboveAndCapturesEverything) {
     }
     Log::SetConsole(false);
     EXPECT_TRUE(WriteAll().empty());
-    EXPECT_FALSE(Log::Shows(LogLevel::error));
 }
 
 TEST(LogLevelNames, ReadsTheFourNamesInAnyCaseAndNothingElse) {
