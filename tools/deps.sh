@@ -31,8 +31,15 @@ wardwalk_logged() {
   local status=0
   "$@" >>"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
-    echo "wardwalk: $what failed (exit status $status). The last lines of its output:" >&2
-    tail -n 25 "$log" | sed 's/^/    /' >&2
+    # In a parallel build the error can be far from the end: show the error lines when there are any.
+    local errors='(: error:|: fatal error:|undefined reference|CMake Error|^E: )'
+    if grep -qE "$errors" "$log"; then
+      echo "wardwalk: $what failed (exit status $status):" >&2
+      grep -E -A3 "$errors" "$log" | head -n 40 | sed 's/^/    /' >&2
+    else
+      echo "wardwalk: $what failed (exit status $status). The last lines of its output:" >&2
+      tail -n 25 "$log" | sed 's/^/    /' >&2
+    fi
     echo "wardwalk: the whole output is in $log" >&2
   fi
   return "$status"

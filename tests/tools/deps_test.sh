@@ -24,6 +24,14 @@ grep -qF "x.cpp:3: error: no" <<<"$out" || fail "the failure shows the end of th
 grep -qF "$tmp/a.log" <<<"$out" || fail "the failure names the log" "$out"
 grep -qF "compiling" "$tmp/a.log" || fail "the output went to the log" "$(cat "$tmp/a.log")"
 
+# An error far from the end of a parallel build's output is still shown.
+out=$(run "wardwalk_logged '$tmp/e.log' 'the build' bash -c 'echo y.cpp:1:1: error: early; for i in \$(seq 200); do echo noise \$i; done; exit 2'")
+grep -qF "y.cpp:1:1: error: early" <<<"$out" || fail "the error line is shown though far from the end" "$out"
+[ "$(wc -l <<<"$out")" -lt 50 ] || fail "a failure shows a few lines, not the whole log" "$out"
+# Without an error line, the end of the log.
+out=$(run "wardwalk_logged '$tmp/f.log' 'the step' bash -c 'for i in \$(seq 100); do echo line \$i; done; exit 3'")
+grep -qF "line 100" <<<"$out" && ! grep -qF "line 50" <<<"$out" || fail "the end of the log, only the end" "$out"
+
 out=$(run "wardwalk_logged '$tmp/b.log' 'the build' bash -c 'for i in \$(seq 500); do echo line \$i; done'; echo after"); rc=$?
 [ "$rc" -eq 0 ] && [ "$out" = "after" ] || fail "a step that works is silent and the script goes on (exit $rc)" "$out"
 
