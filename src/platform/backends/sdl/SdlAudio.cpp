@@ -45,7 +45,7 @@ void QuietAlsa() {
     static bool done = false;
     if (done) return;
     done = true;
-    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (!lib) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
