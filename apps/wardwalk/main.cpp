@@ -3,6 +3,7 @@
 // signal arrives or the requested frames or seconds have run.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -57,6 +58,7 @@ struct Options {
     std::string record;
     std::string replay;
     bool noAnalytics = false;
+    bool verbose = false;
 };
 
 // The folder a replay plays in when no --data-dir is given: made fresh, removed at exit, so a
@@ -123,6 +125,19 @@ int PrepareReplay(Options& o, std::optional<engine::JournalContents>* journal, S
     return 0;
 }
 
+// --verbose, else WARDWALK_LOG, else info: a player sees warnings, errors and the start-up lines.
+void ChooseConsoleLevel(bool verbose) {
+    engine::LogLevel level = engine::LogLevel::info;
+    const char* env = std::getenv("WARDWALK_LOG");
+    if (env && *env) {
+        if (auto named = engine::Log::LevelFromName(env)) level = *named;
+        else engine::Log::Warning(std::string("WARDWALK_LOG: unknown level \"") + env +
+                                  "\" (known: debug, info, warning, error); showing info and above");
+    }
+    if (verbose) level = engine::LogLevel::debug;
+    engine::Log::SetMinimumConsoleLevel(level);
+}
+
 bool WriteReport(const std::string& path, long frames, double bootMs) {
     nlohmann::ordered_json r;
     r["frames"] = frames;
@@ -157,7 +172,7 @@ int main(int argc, char** argv) {
     app.add_option("--report", o.report, "Write a JSON report to this file at exit");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
     app.add_option("--scenario", o.scenario, "Run a scenario instead of the plain game");
-    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play");
+    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play (not available yet)");
     auto* recordOpt = app.add_option("--record", o.record, "Write a journal of the run (seed, frame times, input) to this file");
     auto* replayOpt = app.add_option("--replay", o.replay, "Play a journal back headless, then quit");
     // A replay takes its seed, scenario, frame rate and length from the journal.
@@ -165,6 +180,7 @@ int main(int argc, char** argv) {
         replayOpt->excludes(app.get_option(other));
     replayOpt->excludes(recordOpt);
     app.add_flag("--no-analytics", o.noAnalytics, "Write no analytics (analytics.jsonl) in this run");
+    app.add_flag("--verbose", o.verbose, "Show the debug lines of the log too (as WARDWALK_LOG=debug does)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -175,6 +191,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (o.autoplay) {
+        // Refused rather than ignored: a run that asked for the automatic player must not pass for one.
+        std::cerr << "wardwalk: --autoplay: the automatic player is not available yet\n";
+        return 2;
+    }
+    ChooseConsoleLevel(o.verbose);
     if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue" && o.scenario != "ads") {
         std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue, ads)\n";
         return 2;
@@ -227,6 +249,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::InstallQuitSignals();
+    engine::Log::Info("Data folder: " + dataDir.string());
     if (!o.record.empty()) {
         journalStart.dpi = engine::Screen::dpi();
         if (!engine::Journal::StartRecording(o.record, journalStart, &error)) {

@@ -3,6 +3,7 @@
 #include "framework/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
+#include "platform/ui/Slider.h"
 
 void SceneSplash::ResetForTests() {
     m_LoadSceneName.clear();
@@ -58,7 +59,10 @@ engine::Routine SceneSplash::Run() {
     if (!m_JustLoading) {
         engine::ObjectRef<SceneSplash> self(this);
         GameManager::Instance()->LoadScene(
-            m_LoadSceneName, engine::LoadSceneMode::Additive, nullptr, nullptr,
+            m_LoadSceneName, engine::LoadSceneMode::Additive, nullptr,
+            [self](float progress) {
+                if (SceneSplash* me = self.get()) me->ShowProgress(progress);
+            },
             [self](const engine::AsyncOperationPtr& op) {
                 SceneSplash* me = self.get();
                 if (!me || !op) return;
@@ -82,8 +86,13 @@ engine::Routine SceneSplash::Arrive(engine::Scene target) {
     while (engine::Time::realtimeSinceStartupAsDouble() - m_Time < m_MinTime)
         co_await engine::WaitForSecondsRealtime{m_WaitTime};
 
+    ShowProgress(1.0f);
     if (m_OnComplete) m_OnComplete();
     engine::SceneManager::SetActiveScene(target);
     MessageSystem::TriggerListener(m_MessageName, &m_PassValues);
     engine::SceneManager::UnloadSceneAsync(kSceneName);
+}
+
+void SceneSplash::ShowProgress(float progress) {
+    if (engine::Slider* bar = m_Bar.get()) bar->set_value(progress);
 }

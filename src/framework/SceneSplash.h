@@ -2,14 +2,18 @@
 // The loading screen between the hospital and the dentist game. A static call records where to go
 // and which bus message to send on arrival and loads "Scene_Splash" over what is loaded; the
 // behaviour in that scene loads (or only waits for) the target, makes it active, sends the message
-// and unloads itself. It stays up at least m_MinTime seconds of real time.
+// and unloads itself. It stays up at least m_MinTime seconds of real time, its bar (when it has
+// one) following the target's load.
 #include <functional>
 #include <string>
 
 #include "framework/MessageSystem.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
+
+namespace engine { class Slider; }
 
 class SceneSplash : public engine::Behaviour {
 public:
@@ -21,6 +25,8 @@ public:
                                  Callback onLoadStart, Callback onComplete, MessageArgs values);
 
     float m_MinTime = 0.1f;
+    // The screen's progress bar: only shown, never read.
+    engine::ObjectRef<engine::Slider> m_Bar;
     void Start() override;
 
     static inline const char* kSceneName = "Scene_Splash";
@@ -31,6 +37,7 @@ private:
                       Callback onComplete, MessageArgs values, bool justLoading);
     engine::Routine Run();
     engine::Routine Arrive(engine::Scene target);
+    void ShowProgress(float progress);
 
     static inline std::string m_LoadSceneName;
     static inline std::string m_MessageName;

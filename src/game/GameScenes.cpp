@@ -3,6 +3,7 @@
 #include "data/GameSettings.h"
 #include "framework/GameManager.h"
 #include "framework/GameManagerData.h"
+#include "framework/LoadingScreen.h"
 #include "framework/SceneSplash.h"
 #include "framework/Scene_LoadCore.h"
 #include "hospital/HospitalLayout.h"
@@ -17,19 +18,20 @@ namespace wardwalk {
 namespace {
 
 void BuildStartScene() {
-    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
-    engine::GameObject* sliderGo = engine::GameObject::Create("Slider", canvas->transform());
-    auto* slider = sliderGo->AddComponent<engine::Slider>();
+    // The title and its progress bar, which the loader fills.
+    const LoadingScreen::Objects screen = LoadingScreen::Build(0);
     engine::GameObject* loader = engine::GameObject::Create("LoadCore");
     auto* core = loader->AddComponent<Scene_LoadCore>();
     core->m_NextSceneName = kGameScene;
-    core->m_Slider = slider;
+    core->m_Slider = screen.bar;
     core->m_Log = true;
 }
 
 void BuildSplashScene() {
+    // Over whatever is loaded, so that the switch shows as one screen.
+    const LoadingScreen::Objects screen = LoadingScreen::Build(1000);
     engine::GameObject* go = engine::GameObject::Create("SceneSplash");
-    go->AddComponent<SceneSplash>();
+    go->AddComponent<SceneSplash>()->m_Bar = screen.bar;
 }
 
 }  // namespace

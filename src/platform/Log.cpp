@@ -3,13 +3,15 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cctype>
+
 namespace engine {
 namespace {
 
 struct LogState {
     bool capture = false;
     bool console = true;
-    LogLevel minConsole = LogLevel::debug;
+    LogLevel minConsole = LogLevel::info;
     std::vector<LogEntry> captured;
     std::shared_ptr<spdlog::logger> logger;
 
@@ -36,12 +38,14 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (!s.console || level < s.minConsole) return;
     switch (level) {
         case LogLevel::debug: s.Logger().debug("{}", text); break;
+        case LogLevel::info: s.Logger().info("{}", text); break;
         case LogLevel::warning: s.Logger().warn("{}", text); break;
         case LogLevel::error: s.Logger().error("{}", text); break;
     }
 }
 
 void Log::Debug(std::string_view text) { Write(LogLevel::debug, text); }
+void Log::Info(std::string_view text) { Write(LogLevel::info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::error, text); }
 
@@ -69,5 +73,16 @@ bool Log::Contains(std::string_view fragment) {
 
 void Log::SetConsole(bool on) { State().console = on; }
 void Log::SetMinimumConsoleLevel(LogLevel level) { State().minConsole = level; }
+LogLevel Log::minimumConsoleLevel() { return State().minConsole; }
+
+std::optional<LogLevel> Log::LevelFromName(std::string_view name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "debug") return LogLevel::debug;
+    if (lower == "info") return LogLevel::info;
+    if (lower == "warning" || lower == "warn") return LogLevel::warning;
+    if (lower == "error") return LogLevel::error;
+    return std::nullopt;
+}
 
 }  // namespace engine

@@ -1,12 +1,18 @@
 #pragma once
-// The game's log: three levels, written through spdlog, with an in-memory capture that tests read.
+// The game's log: four levels, written through spdlog, with an in-memory capture that tests read.
+//
+// The console shows info and above unless told otherwise: a player sees warnings, errors and the
+// few start-up lines (data folder, renderer, sound device); the chatter of the bus, the loader and
+// the characters is debug, shown with --verbose or WARDWALK_LOG=debug. The capture keeps every
+// level whatever the console shows.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-enum class LogLevel { debug, warning, error };
+enum class LogLevel { debug, info, warning, error };
 
 struct LogEntry {
     LogLevel level;
@@ -16,6 +22,7 @@ struct LogEntry {
 class Log {
 public:
     static void Debug(std::string_view text);
+    static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
@@ -30,7 +37,11 @@ public:
 
     // Console output can be silenced (tests and benchmarks) without losing the capture.
     static void SetConsole(bool on);
+    // The lowest level the console shows (info at start).
     static void SetMinimumConsoleLevel(LogLevel level);
+    static LogLevel minimumConsoleLevel();
+    // "debug", "info", "warning" (or "warn"), "error", in any case; nothing for other names.
+    static std::optional<LogLevel> LevelFromName(std::string_view name);
 };
 
 }  // namespace engine

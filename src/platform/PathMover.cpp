@@ -23,7 +23,15 @@ float Horizontal(const glm::vec3& a, const glm::vec3& b) {
 bool Finite(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 std::string Point(const glm::vec3& p) {
-    return "(" + ToText(p.x) + ", " + ToText(p.y) + ", " + ToText(p.z) + ")";
+    // Appended piece by piece: `"(" + std::string&&` trips GCC 12's -Wrestrict at -O2 (a false alarm).
+    std::string out = "(";
+    out += ToText(p.x);
+    out += ", ";
+    out += ToText(p.y);
+    out += ", ";
+    out += ToText(p.z);
+    out += ")";
+    return out;
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(Executable, BootsIntoTheHospitalAndSavesTheVolumes) {
-    const RunResult r = Wardwalk(Common());
+    const RunResult r = Wardwalk(Common() + " --verbose");
     ASSERT_EQ(r.status, 0) << r.output;
     const auto report = Report();
     EXPECT_EQ(report["active_scene"], "Scene_Game");
@@ -96,12 +96,59 @@ TEST_F(Executable, GarbageSaveIsSetAsideAndTheGameStillStarts) {
 TEST_F(Executable, BadArgumentsExitTwoWithOneLine) {
     const char* cases[] = {"--seconds abc", "--fps 0", "--no-such-flag", "--seconds 1 --frames 2", "--scenario nope",
                            "--screenshot shot.png", "--replay j.jsonl --seed 3", "--replay j.jsonl --record k.jsonl",
-                           "--replay j.jsonl --frames 3", "--replay j.jsonl --scenario queue"};
+                           "--replay j.jsonl --frames 3", "--replay j.jsonl --scenario queue", "--autoplay"};
     for (const char* c : cases) {
         const RunResult r = Wardwalk(std::string("--headless ") + c);
         EXPECT_EQ(r.status, 2) << c << ": " << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c << ": " << r.output;
     }
+}
+
+// Until the automatic player exists, asking for it is refused rather than silently ignored.
+TEST_F(Executable, AutoplayIsRefusedUntilItExists) {
+    const RunResult r = Wardwalk(Common() + " --autoplay");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("not available yet"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "report.json")) << "refused before anything ran";
+}
+
+// A player's terminal shows info and above; the debug lines (the bus, the loader) only on request.
+TEST_F(Executable, TheTerminalShowsDebugLinesOnlyWhenAsked) {
+    struct Case {
+        const char* env;
+        const char* args;
+        bool debug;
+    } cases[] = {
+        {"", "", false},
+        {"", " --verbose", true},
+        {"WARDWALK_LOG=debug ", "", true},
+        {"WARDWALK_LOG=DEBUG ", "", true},
+        {"WARDWALK_LOG=info ", "", false},
+        {"WARDWALK_LOG=debug ", " --verbose", true},
+        {"WARDWALK_LOG=error ", " --verbose", true},  // the command line wins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + "|" + c.args);
+        const std::string cmd = std::string("env ") + c.env + WARDWALK_EXE + " " + Common() + c.args + " > " +
+                                (dir / "out.txt").string() + " 2>&1";
+        const int raw = std::system(cmd.c_str());
+        std::ifstream out(dir / "out.txt");
+        const std::string text((std::istreambuf_iterator<char>(out)), {});
+        ASSERT_EQ(WEXITSTATUS(raw), 0) << text;
+        EXPECT_EQ(text.find("[debug]") != std::string::npos, c.debug) << text;
+        EXPECT_EQ(text.find("[MessageSystem]") != std::string::npos, c.debug) << text;
+        // The start-up line that says where the game is saved is one a player sees.
+        EXPECT_NE(text.find("[info] Data folder: " + (dir / "data").string()), std::string::npos) << text;
+    }
+    // An unknown level is named, and the game goes on at info.
+    const std::string cmd = std::string("WARDWALK_LOG=chatty ") + WARDWALK_EXE + " " + Common() + " > " +
+                            (dir / "out.txt").string() + " 2>&1";
+    const int raw = std::system(cmd.c_str());
+    std::ifstream out(dir / "out.txt");
+    const std::string text((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << text;
+    EXPECT_NE(text.find("WARDWALK_LOG: unknown level \"chatty\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("[debug]"), std::string::npos) << text;
 }
 
 TEST_F(Executable, MalformedSettingsExitOneNamingTheFileAndField) {

@@ -54,8 +54,10 @@ TEST_F(ReplayWindowTest, AWalkRecordedInAWindowReplaysHeadlessToTheSameDigest) {
     for (int i = 0; i < 20; ++i) frame();
     const glm::vec3 spawn = player->transform()->position();
 
+    // Frames here last as long as the machine takes to draw them, so walk by distance, not by count.
     backend->PushKey(Key::W, true);
-    for (int i = 0; i < 40; ++i) frame();
+    for (int i = 0; i < 40 || (i < 2000 && glm::distance(player->transform()->position(), spawn) < 0.6f); ++i)
+        frame();
     backend->PushKey(Key::W, false);
     for (int i = 0; i < 5; ++i) frame();
     // A drag on the floor: the floating stick, pulled to the right.

@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +22,35 @@ namespace {
 constexpr int kMusicChannel = 0;
 // A voice cut at full level clicks; even an immediate stop fades over this long.
 constexpr int kMinFadeMs = 10;
+
+// ALSA prints its own errors straight to stderr while SDL probes for a device: eight lines of
+// "ALSA lib ..." on a machine without a sound card, before our one warning says the same thing.
+// They go to the debug log instead (seen with --verbose). The library is the one SDL loads itself
+// (by the same name, so one copy and one handler); we keep our reference open so that the handler
+// stays set. Without the library there is nothing to quiet.
+void AlsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
+    va_end(args);
+    std::string where = std::string(file ? file : "?") + ":" + std::to_string(line) + " (" +
+                        (function ? function : "?") + ")";
+    std::string message = "Audio: ALSA " + where + ": " + text;
+    if (err) message += std::string(": ") + std::strerror(err < 0 ? -err : err);
+    Log::Debug(message);
+}
+
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&AlsaToLog);
+}
 }  // namespace
 
 struct SdlAudioBackend::Impl {
@@ -66,6 +100,7 @@ struct SdlAudioBackend::Impl {
 SdlAudioBackend::SdlAudioBackend() : m_Impl(std::make_unique<Impl>()) {}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -180,7 +215,11 @@ std::string SdlAudioBackend::driver() const {
 
 std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
     std::string why;
-    if (auto b = SdlAudioBackend::Open(&why)) return b;
+    if (auto b = SdlAudioBackend::Open(&why)) {
+        Log::Info("Audio: sound device open through " + b->driver() + ", " + std::to_string(SdlAudioBackend::kRate) +
+                  " Hz stereo");
+        return b;
+    }
     Log::Warning("Audio: no sound device (" + why + "); the game plays without sound");
     return std::make_unique<SilentAudioBackend>();
 }

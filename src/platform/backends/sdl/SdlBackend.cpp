@@ -294,7 +294,7 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     if (device) AudioClips::RenderAll();
 
     const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-    Log::Debug(std::string("Window: ") + std::to_string(m.drawW) + "x" + std::to_string(m.drawH) + " on " +
+    Log::Info(std::string("Window: ") + std::to_string(m.drawW) + "x" + std::to_string(m.drawH) + " on " +
                (renderer ? renderer : "an unknown renderer") + (m.vsync ? ", vsync" : ", paced by sleeping"));
     m.firstFrame = true;
     m.quit = false;

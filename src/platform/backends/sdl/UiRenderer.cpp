@@ -38,7 +38,8 @@ void main() {
 )";
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kArcSegments = 6;
+// Segments per quarter circle: enough for a small corner, more for a big disc so its edge reads round.
+int ArcSegments(float radius) { return std::clamp(static_cast<int>(radius / 4.0f), 6, 24); }
 
 // The text measure the UI kit calls; it reaches the one live renderer.
 TextCache* g_MeasureCache = nullptr;
@@ -135,12 +136,13 @@ void UiRenderer::RoundedQuad(const glm::vec2 c[4], float radius, const glm::vec4
     };
     // A fan from the centre round the outline: four quarter circles joined by the straight sides.
     const glm::vec2 centres[4] = {{rad, rad}, {w - rad, rad}, {w - rad, h - rad}, {rad, h - rad}};
-    std::vector<Vertex> ring;
-    ring.reserve(4 * (kArcSegments + 1));
+    const int segments = ArcSegments(rad);
+    std::vector<Vertex>& ring = m_Ring;  // kept from call to call: no allocation once warmed up
+    ring.clear();
     for (int k = 0; k < 4; ++k) {
         const float start = kPi + k * kPi / 2;  // bottom-left arc starts pointing left
-        for (int i = 0; i <= kArcSegments; ++i) {
-            const float ang = start + (kPi / 2) * static_cast<float>(i) / kArcSegments;
+        for (int i = 0; i <= segments; ++i) {
+            const float ang = start + (kPi / 2) * static_cast<float>(i) / static_cast<float>(segments);
             ring.push_back(at(centres[k].x + rad * std::cos(ang), centres[k].y + rad * std::sin(ang)));
         }
     }

@@ -67,6 +67,7 @@ private:
     int m_uScreen = -1, m_uTex = -1;
     std::size_t m_Capacity = 0;
     std::vector<Vertex> m_Vertices;
+    std::vector<Vertex> m_Ring;  // a rounded rectangle's outline, reused
     std::vector<Command> m_Commands;
     SpriteTextures* m_SpriteTextures = nullptr;
     std::vector<UICanvasDrawList> m_Lists;
