@@ -2,10 +2,11 @@
 // The analytics service that ships: events go to `analytics.jsonl` in the data folder, one JSON
 // object a line, {"time":"2026-12-24T23:45:01.123Z","session":"<16 hex digits>","event":"<name>"}.
 //
-// Lines are never torn: each is written with a single write() on a descriptor opened with
-// O_APPEND, so a crash leaves the file ending with a whole line or, at worst, a line cut short by
-// a power cut or a full disk. The readiness check (on its own thread) trims such a cut tail back
-// to the last whole line before anything is appended, and ReadAnalyticsLog drops a torn last line.
+// Each line is written with a single write() on a descriptor opened with O_APPEND, so lines never
+// interleave; a crash still can leave the last line cut short (a kill may stop the kernel's write
+// between two pages; so can a power cut or a full disk). The readiness check (on its own thread)
+// trims such a cut tail back to the last whole line before anything is appended, and
+// ReadAnalyticsLog drops a torn last line, so a reader only ever sees whole lines.
 //
 // When a line would take the file past `maxBytes` (1 MB), the file is rotated first:
 // analytics.jsonl.1 becomes .2 (the old .2 goes), analytics.jsonl becomes .1, and a new file

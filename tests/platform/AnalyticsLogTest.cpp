@@ -167,8 +167,17 @@ TEST_F(AnalyticsLogTest, AProcessKilledWhileWritingLeavesOnlyWholeLines) {
         ASSERT_FALSE(text.empty());
         const auto lines = engine::ReadAnalyticsLog(file);
         const std::size_t newlines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-        EXPECT_EQ(lines.size(), newlines) << "every whole line parses";
-        EXPECT_EQ(text.back(), '\n') << "the last line is whole";
+        EXPECT_EQ(lines.size(), newlines) << "every whole line parses, a torn last one is dropped";
+        // A kill can stop the kernel's write between two pages, so the tail may be torn; the next
+        // run cuts it off before it appends, and the log reads whole again.
+        AnalyticsLog next(dir, "00000000000000ab", 1u << 30);
+        Check(next);
+        next.LogEvent("after");
+        const std::string again = Read(file);
+        EXPECT_EQ(again.back(), '\n');
+        const auto relines = engine::ReadAnalyticsLog(file);
+        ASSERT_EQ(relines.size(), newlines + 1);
+        EXPECT_EQ(relines.back()["event"], "after");
     }
 }
 
