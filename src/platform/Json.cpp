@@ -3,38 +3,181 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/Log.h"
 
 namespace engine::json {
 
-std::optional<Value> Parse(std::string_view text) {
-    // allow_exceptions = false: a bad text yields a "discarded" value instead of throwing; the
-    // catch is for allocation failure on absurd input.
-    try {
-        Value v = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (v.is_discarded()) return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
+namespace {
 
-std::optional<Value> Parse(std::string_view text, std::string* error) {
-    try {
-        return Value::parse(text.begin(), text.end());
-    } catch (const Value::exception& e) {
-        if (error) {
+// Builds the document from the parser's events (the library's parser itself is iterative, so
+// only this builder decides how deep and how large a document may grow). Members are appended
+// to the object's storage directly: the order-keeping object looks a key up by scanning, which
+// made every insertion cost the object's size so far. Duplicates are found by a hash index once
+// an object has more than a handful of members.
+class BoundedBuilder {
+public:
+    using object_t = Value::object_t;
+    using array_t = Value::array_t;
+
+    BoundedBuilder(Value& root, const Limits& limits) : m_Root(root), m_Limits(limits) {}
+
+    const std::string& refusal() const { return m_Refusal; }
+
+    bool null() { return Put(Value(nullptr)); }
+    bool boolean(bool v) { return Put(Value(v)); }
+    bool number_integer(Value::number_integer_t v) { return Put(Value(v)); }
+    bool number_unsigned(Value::number_unsigned_t v) { return Put(Value(v)); }
+    bool number_float(Value::number_float_t v, const std::string&) { return Put(Value(v)); }
+    bool string(std::string& v) { return Put(Value(std::move(v))); }
+    bool binary(Value::binary_t&) { return Refuse("binary data is not JSON"); }
+
+    bool start_object(std::size_t) { return Open(Value::object()); }
+    bool start_array(std::size_t) { return Open(Value::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& k) {
+        Frame& f = m_Stack.back();
+        auto& members = static_cast<object_t::Container&>(*f.value->get_ptr<object_t*>());
+        f.key = k;
+        if (f.index) {
+            if (auto it = f.index->find(k); it != f.index->end()) return Reuse(f, members[it->second].second);
+        } else {
+            for (auto& m : members)
+                if (m.first == k) return Reuse(f, m.second);
+        }
+        if (members.size() >= m_Limits.maxMembers)
+            return Refuse("more than " + std::to_string(m_Limits.maxMembers) + " members");
+        members.emplace_back(std::move(k), nullptr);
+        f.slot = &members.back().second;
+        if (f.index) {
+            f.index->emplace(members.back().first, members.size() - 1);
+        } else if (members.size() > kScanMembers) {
+            f.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+            for (std::size_t i = 0; i < members.size(); ++i) f.index->emplace(members[i].first, i);
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const Value::exception& e) {
+        if (m_Refusal.empty()) {
             // Drop the library's "[json.exception.parse_error.101] " prefix.
             std::string what = e.what();
             if (auto pos = what.find("] "); what.rfind("[json.exception", 0) == 0 && pos != std::string::npos)
                 what.erase(0, pos + 2);
-            *error = what;
+            m_Refusal = std::move(what);
         }
-    } catch (...) {
-        if (error) *error = "out of memory";
+        return false;
     }
-    return std::nullopt;
+
+private:
+    static constexpr std::size_t kScanMembers = 16;
+
+    struct Frame {
+        Value* value = nullptr;
+        Value* slot = nullptr;  // an object's member waiting for its value
+        std::string key;        // that member's name, for refusals
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+    };
+
+    bool Reuse(Frame& f, Value& slot) {
+        slot = nullptr;
+        f.slot = &slot;
+        return true;
+    }
+
+    // Where the next value goes, or nullptr after a refusal.
+    Value* Slot() {
+        if (++m_Values > m_Limits.maxValues) {
+            m_Refusal = "more than " + std::to_string(m_Limits.maxValues) + " values in the document";
+            return nullptr;
+        }
+        if (m_Stack.empty()) return &m_Root;
+        Frame& f = m_Stack.back();
+        if (f.value->is_object()) return std::exchange(f.slot, nullptr);
+        auto& elements = *f.value->get_ptr<array_t*>();
+        if (elements.size() >= m_Limits.maxElements) {
+            Refuse("more than " + std::to_string(m_Limits.maxElements) + " elements");
+            return nullptr;
+        }
+        elements.emplace_back();
+        return &elements.back();
+    }
+
+    bool Put(Value v) {
+        Value* slot = Slot();
+        if (!slot) return false;
+        *slot = std::move(v);
+        return true;
+    }
+
+    bool Open(Value container) {
+        if (m_Stack.size() >= m_Limits.maxDepth)
+            return Refuse("nested more than " + std::to_string(m_Limits.maxDepth) + " levels deep");
+        Value* slot = Slot();
+        if (!slot) return false;
+        *slot = std::move(container);
+        m_Stack.push_back(Frame{slot, nullptr, {}, nullptr});
+        return true;
+    }
+
+    bool Close() {
+        m_Stack.pop_back();
+        return true;
+    }
+
+    // Names the place ("rooms[2].walls: ...") so that an author finds it: the path of the
+    // innermost open container.
+    bool Refuse(const std::string& what) {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < m_Stack.size() && path.size() < kMaxPathChars; ++i) {
+            const Frame& f = m_Stack[i];
+            path = f.value->is_object() ? StrictReader::Join(path, f.key)
+                                        : StrictReader::Index(path, f.value->size() - 1);
+        }
+        if (path.size() >= kMaxPathChars) path += "...";
+        m_Refusal = path.empty() ? what : path + ": " + what;
+        return false;
+    }
+
+    static constexpr std::size_t kMaxPathChars = 200;
+
+    Value& m_Root;
+    const Limits& m_Limits;
+    std::vector<Frame> m_Stack;
+    std::size_t m_Values = 0;
+    std::string m_Refusal;
+};
+
+}  // namespace
+
+std::optional<Value> Parse(std::string_view text) { return Parse(text, nullptr); }
+
+std::optional<Value> Parse(std::string_view text, std::string* error, const Limits& limits) {
+    auto refuse = [&](std::string why) -> std::optional<Value> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (text.size() > limits.maxBytes)
+        return refuse(std::to_string(text.size()) + " bytes, more than the " + std::to_string(limits.maxBytes) +
+                      " a document may hold");
+    // The catch is for allocation failure, the only exception left once the builder refuses
+    // instead of throwing.
+    try {
+        Value root;
+        BoundedBuilder builder(root, limits);
+        if (Value::sax_parse(text.begin(), text.end(), &builder)) return root;
+        return refuse(builder.refusal().empty() ? std::string("not valid JSON") : builder.refusal());
+    } catch (const std::bad_alloc&) {
+        return refuse("out of memory");
+    } catch (const std::exception& e) {
+        return refuse(e.what());
+    }
 }
 
 std::optional<Value> ParseObject(std::string_view text, std::string_view context) {
@@ -170,12 +313,14 @@ std::optional<int> AsInt(const Value& value) {
 
 std::optional<double> AsDouble(const Value& value) {
     if (!value.is_number()) return std::nullopt;
-    return value.get<double>();
+    const double d = value.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;  // 1e400 parses as infinity
+    return d;
 }
 
 std::optional<float> AsFloat(const Value& value) {
     auto d = AsDouble(value);
-    if (!d) return std::nullopt;
+    if (!d || std::abs(*d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
     return static_cast<float>(*d);
 }
 
@@ -233,6 +378,17 @@ const Value* GetArray(const Value& object, std::string_view key) {
 
 // --- StrictReader ---
 
+std::optional<Value> ParseAsset(std::string_view text, StrictReader& reader, const Limits& limits) {
+    std::string why;
+    auto doc = Parse(text, &why, limits);
+    if (!doc) {
+        reader.Fail("", "not valid JSON: " + why);
+        return std::nullopt;
+    }
+    if (!reader.ExpectObject(*doc, "")) return std::nullopt;
+    return doc;
+}
+
 StrictReader::StrictReader(std::string fileName) : m_FileName(std::move(fileName)) {}
 
 std::string StrictReader::Join(std::string_view path, std::string_view key) {
@@ -267,6 +423,13 @@ const Value* StrictReader::Member(const Value& object, std::string_view path, st
 }
 
 namespace {
+// A number as the author wrote it; one beyond a double's range parsed as infinity, which the
+// library would print as null.
+std::string NumberText(const Value& v) {
+    if (v.is_number_float() && !std::isfinite(v.get<double>())) return "a number beyond any range";
+    return v.dump();
+}
+
 std::string Expected(std::string_view expected, const Value& found) {
     return "expected " + std::string(expected) + " (found " + std::string(TypeName(found)) + ")";
 }
@@ -283,13 +446,14 @@ void StrictReader::Read(const Value& object, std::string_view path, std::string_
     const Value* v = Member(object, path, key, "an integer");
     if (!v) return;
     if (auto i = AsInt(*v)) out = *i;
-    else Fail(Join(path, key), v->is_number() ? "expected an integer (found " + v->dump() + ")" : Expected("an integer", *v));
+    else Fail(Join(path, key), v->is_number() ? "expected an integer (found " + NumberText(*v) + ")" : Expected("an integer", *v));
 }
 
 void StrictReader::Read(const Value& object, std::string_view path, std::string_view key, float& out) {
     const Value* v = Member(object, path, key, "a number");
     if (!v) return;
     if (auto f = AsFloat(*v)) out = *f;
+    else if (v->is_number()) Fail(Join(path, key), "expected a finite number within a float's range (found " + NumberText(*v) + ")");
     else Fail(Join(path, key), Expected("a number", *v));
 }
 
@@ -341,6 +505,8 @@ void StrictReader::ReadFloats(const Value& object, std::string_view path, std::s
     float tmp[8] = {};
     for (std::size_t i = 0; i < count && i < 8; ++i) {
         auto f = AsFloat((*v)[i]);
+        if (!f && (*v)[i].is_number())
+            return Fail(Index(p, i), "expected a finite number within a float's range (found " + NumberText((*v)[i]) + ")");
         if (!f) return Fail(Index(p, i), Expected("a number", (*v)[i]));
         tmp[i] = *f;
     }

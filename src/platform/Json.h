@@ -18,10 +18,25 @@ namespace engine::json {
 
 using Value = nlohmann::ordered_json;
 
-// Any JSON text, or nothing when it does not parse. Silent.
+// What a reader accepts. Everything stored or authored is read through these bounds, so that a
+// damaged or hostile text is refused as such instead of exhausting the stack, the memory or the
+// clock: a reader's recursion (printing, checking) follows the nesting, and a document's size
+// follows the text's. The defaults lie far above anything the game writes or ships (the deepest
+// record nests about 6 levels, the largest table holds a few hundred elements).
+struct Limits {
+    std::size_t maxBytes = 16u << 20;    // length of the text
+    std::size_t maxDepth = 64;           // objects and arrays inside each other
+    std::size_t maxMembers = 50000;      // members of one object
+    std::size_t maxElements = 50000;     // elements of one array
+    std::size_t maxValues = 1000000;     // values in the whole document
+};
+
+// Any JSON text within `limits`, or nothing when it does not parse or breaks a limit. Silent.
 std::optional<Value> Parse(std::string_view text);
-// The same, saying where and why a text does not parse ("parse error at line 3, column 5: ...").
-std::optional<Value> Parse(std::string_view text, std::string* error);
+// The same, saying where and why a text is refused ("parse error at line 3, column 5: ...",
+// "rooms[2].walls: more than 50000 elements"). Duplicate members: the last one counts, in the
+// place of the first. Parsing time grows linearly with the text, also with many members.
+std::optional<Value> Parse(std::string_view text, std::string* error, const Limits& limits = Limits{});
 
 // A stored record: the object it holds, or nothing. A text that does not parse or holds no object
 // counts as missing and is logged as an error naming `context` (the record's key or file).
@@ -39,7 +54,8 @@ void AppendQuoted(std::string& out, std::string_view text);
 // "a string", "a number", ... for error texts.
 std::string_view TypeName(const Value& value);
 
-// The value itself, typed. Integers must be whole numbers within 32 bits (5.0 counts, 5.5 not).
+// The value itself, typed. Integers must be whole numbers within 32 bits (5.0 counts, 5.5 not);
+// numbers must be finite and, for AsFloat, within a float's range (1e39 is no float).
 std::optional<std::string> AsString(const Value& value);
 std::optional<int> AsInt(const Value& value);
 std::optional<float> AsFloat(const Value& value);
@@ -65,7 +81,8 @@ bool GetBool(const Value& object, std::string_view key, bool def);
 const Value* GetObject(const Value& object, std::string_view key);
 const Value* GetArray(const Value& object, std::string_view key);
 
-// Reads an authored asset whose every field must be present with its type. The first fault is
+// Reads an authored asset whose every field must be present with its type. Numbers must be
+// finite (a float field holding 1e39 is refused rather than read as infinity). The first fault is
 // kept as "<file>: <field path>: <what>", e.g.
 // "settings/GameSettings.json: roomDataProperties[2].npcData.poolID: expected a string (found a number)";
 // once a fault is kept the later reads do nothing. Paths are dotted member names with [i] for
@@ -123,5 +140,10 @@ private:
     std::string m_FileName;
     std::string m_Error;
 };
+
+// The first step of every asset loader: the text parsed within `limits`, holding an object at the
+// top level. Otherwise nothing, with the fault kept in `reader` ("<file>: not valid JSON: parse
+// error at line 3, ..." or "<file>: expected an object at the top level (found an array)").
+std::optional<Value> ParseAsset(std::string_view text, StrictReader& reader, const Limits& limits = Limits{});
 
 }  // namespace engine::json

@@ -137,3 +137,123 @@ TEST_F(JsonTest, StrictReaderKeepsTheFirstFaultWithItsPath) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::string ManyMembers(std::size_t n) {
+    std::string s = "{";
+    for (std::size_t i = 0; i < n; ++i) s += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return s + "}";
+}
+
+std::string ManyElements(std::size_t n) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < n; ++i) s += i ? ",0" : "0";
+    return s + "]";
+}
+
+// Every text a reader takes is bounded; what breaks a bound is refused with the place named,
+// never followed down the stack or into the memory.
+TEST_F(JsonTest, ParseRefusesWhatBreaksALimit) {
+    json::Limits small;
+    small.maxBytes = 4096;
+    small.maxDepth = 8;
+    small.maxMembers = 10;
+    small.maxElements = 10;
+    small.maxValues = 40;
+    struct Case {
+        const char* name;
+        std::string text;
+        const json::Limits& limits;
+        const char* refusal;  // nullptr: accepted
+    };
+    const json::Limits defaults;
+    const Case cases[] = {
+        {"80,000 arrays deep", Nested(80000), defaults, "nested more than 64 levels deep"},
+        {"64 deep is fine", Nested(64), defaults, nullptr},
+        {"65 deep", Nested(65), defaults, "nested more than 64 levels deep"},
+        {"deep objects", std::string(R"({"a":)") + Nested(8) + "}", small, "a[0][0][0][0][0][0]: nested more than 8"},
+        {"members", R"({"x":{"rooms":)" + ManyMembers(11) + "}}", small, "x.rooms: more than 10 members"},
+        {"members at the limit", ManyMembers(10), small, nullptr},
+        {"elements", R"({"rooms":[1,)" + ManyElements(11) + "]}", small, "rooms[1]: more than 10 elements"},
+        {"values", "[" + ManyElements(10) + "," + ManyElements(10) + "," + ManyElements(10) + "," + ManyElements(10) + "]",
+         small, "more than 40 values in the document"},
+        {"bytes", std::string(5000, ' ') + "1", small, "5001 bytes, more than the 4096"},
+        {"still a parse error", "{\"a\":]", defaults, "parse error at line 1, column 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        const auto v = json::Parse(c.text, &why, c.limits);
+        if (!c.refusal) {
+            EXPECT_TRUE(v) << why;
+            continue;
+        }
+        EXPECT_FALSE(v);
+        EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+        // The silent form refuses the same texts under the default limits.
+        if (&c.limits == &defaults) {
+            EXPECT_FALSE(json::Parse(c.text));
+        }
+    }
+}
+
+// Members are appended without the order-keeping map's scan; duplicates still behave as the
+// library's own parser had them: the last value counts, in the place of the first.
+TEST_F(JsonTest, ParseKeepsOrderAndTheLastOfDuplicateMembers) {
+    const auto small = json::Parse(R"({"b":1,"a":2,"b":3})");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(json::Dump(*small), R"({"b":3,"a":2})");
+
+    // Past the members found by scanning, duplicates are found by the index.
+    std::string text = ManyMembers(40000);
+    text.insert(text.size() - 1, R"(,"k7":"again","k39999":"last")");
+    const auto big = json::Parse(text);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->size(), 40000u);
+    EXPECT_EQ(json::GetString(*big, "k7"), "again");
+    EXPECT_EQ(json::GetString(*big, "k39999"), "last");
+    EXPECT_EQ(big->begin().key(), "k0");
+    EXPECT_EQ(json::GetInt(*big, "k20000"), 20000);
+}
+
+TEST_F(JsonTest, NumbersBeyondAFloatAreNoFloats) {
+    const auto o = *json::Parse(R"({"big":1e39,"max":3.4e38,"ok":2.5})");
+    EXPECT_EQ(json::GetFloat(o, "big"), std::nullopt);  // used to be read as infinity
+    EXPECT_TRUE(json::GetFloat(o, "max"));
+    EXPECT_EQ(json::GetDouble(o, "big"), 1e39);
+    EXPECT_EQ(json::GetFloat(o, "ok"), 2.5f);
+    EXPECT_FALSE(json::Parse(R"({"huge":1e400})"));  // beyond a double: no JSON we take
+
+    json::StrictReader r{"f.json"};
+    float f = 0;
+    r.Read(o, "", "big", f);
+    EXPECT_EQ(r.error(), "f.json: big: expected a finite number within a float's range (found 1e+39)");
+    float v[2];
+    json::StrictReader arr{"f.json"};
+    arr.ReadFloats(*json::Parse(R"({"v":[1,1e39]})"), "", "v", v, 2);
+    EXPECT_EQ(arr.error(), "f.json: v[1]: expected a finite number within a float's range (found 1e+39)");
+}
+
+TEST_F(JsonTest, ParseAssetWantsAnObjectAndNamesTheFile) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"({"a":1})", ""},
+        {"[1]", "dir/a.json: expected an object at the top level (found an array)"},
+        {"{", "dir/a.json: not valid JSON: parse error at line 1, column 2"},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]",
+         "dir/a.json: not valid JSON: [0][0]"},
+    };
+    for (const auto& c : cases) {
+        json::StrictReader r{"dir/a.json"};
+        const auto doc = json::ParseAsset(c.text, r);
+        EXPECT_EQ(doc.has_value(), std::string(c.error).empty()) << c.text;
+        EXPECT_EQ(r.error().substr(0, std::string(c.error).size()), c.error) << r.error();
+    }
+}
+
+}  // namespace
