@@ -1,8 +1,8 @@
 #include "platform/Resources.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/FileRead.h"
 
 namespace engine {
 namespace {
@@ -22,18 +22,10 @@ std::filesystem::path Resources::FilePath(const std::string& relative) { return 
 
 std::optional<std::string> Resources::LoadText(const std::string& relative, std::string* error) {
     const auto path = FilePath(relative);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path.string() + ": cannot be read (missing or not a file)";
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = path.string() + ": read error";
-        return std::nullopt;
-    }
-    return ss.str();
+    std::string why;
+    auto text = ReadRegularFile(path, kMaxReadBytes, &why);
+    if (!text && error) *error = path.string() + ": cannot be read (" + why + ")";
+    return text;
 }
 
 }  // namespace engine
