@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/FileRead.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
@@ -106,17 +107,81 @@ ReadResult Fail(std::string reason) {
     return r;
 }
 
+// The bytes of the top-level member `key` of a JSON object text that has parsed already, or
+// nothing. The checksum covers the entries exactly as stored, so it is computed over these bytes:
+// printing the parsed tree again would walk as deep as an untrusted file nests, before the file
+// could be judged, and would tie the checksum to the printer.
+std::optional<std::string_view> RawMember(std::string_view text, std::string_view key) {
+    std::size_t i = 0;
+    auto blank = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    };
+    // Past a string that starts at i (on its opening quote).
+    auto skipString = [&] {
+        for (++i; i < text.size(); ++i) {
+            if (text[i] == '\\') ++i;
+            else if (text[i] == '"') return ++i, true;
+        }
+        return false;
+    };
+    // Past any value; containers by counting brackets outside strings, without recursion.
+    auto skipValue = [&] {
+        if (i >= text.size()) return false;
+        if (text[i] == '"') return skipString();
+        if (text[i] != '{' && text[i] != '[') {
+            while (i < text.size() && text[i] != ',' && text[i] != '}' && text[i] != ']' && text[i] != ' ' &&
+                   text[i] != '\t' && text[i] != '\n' && text[i] != '\r')
+                ++i;
+            return true;
+        }
+        std::size_t depth = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '"') {
+                if (!skipString()) return false;
+                continue;
+            }
+            if (c == '{' || c == '[') ++depth;
+            if (c == '}' || c == ']') {
+                ++i;
+                if (--depth == 0) return true;
+                continue;
+            }
+            ++i;
+        }
+        return false;
+    };
+    blank();
+    if (i >= text.size() || text[i] != '{') return std::nullopt;
+    ++i;
+    for (;;) {
+        blank();
+        if (i >= text.size() || text[i] != '"') return std::nullopt;
+        const std::size_t keyStart = i + 1;
+        if (!skipString()) return std::nullopt;
+        const std::string_view name = text.substr(keyStart, i - 1 - keyStart);
+        blank();
+        if (i >= text.size() || text[i] != ':') return std::nullopt;
+        ++i;
+        blank();
+        const std::size_t valueStart = i;
+        if (!skipValue()) return std::nullopt;
+        if (name == key) return text.substr(valueStart, i - valueStart);
+        blank();
+        if (i >= text.size() || text[i] != ',') return std::nullopt;
+        ++i;
+    }
+}
+
 ReadResult ReadStoreFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail("cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return Fail("read error");
-    const std::string text = ss.str();
+    std::string why;
+    const auto read = ReadRegularFile(path, kMaxReadBytes, &why);
+    if (!read) return Fail(why);
+    const std::string& text = *read;
     if (text.empty()) return Fail("empty file");
 
-    auto doc = json::Parse(text);
-    if (!doc) return Fail("not valid JSON, truncated or damaged");
+    auto doc = json::Parse(text, &why);
+    if (!doc) return Fail("not valid JSON, truncated or damaged: " + why);
     if (!doc->is_object()) return Fail("not a JSON object");
     auto format = json::GetInt(*doc, "format");
     if (!format) return Fail("no format version");
@@ -125,7 +190,8 @@ ReadResult ReadStoreFile(const fs::path& path) {
     if (!checksum) return Fail("no checksum");
     const json::Value* entries = json::GetObject(*doc, "entries");
     if (!entries) return Fail("no entries");
-    if (PlayerPrefs::Checksum(json::Dump(*entries)) != *checksum) return Fail("checksum mismatch");
+    const auto stored = RawMember(text, "entries");
+    if (!stored || PlayerPrefs::Checksum(*stored) != *checksum) return Fail("checksum mismatch");
 
     ReadResult r;
     for (auto it = entries->begin(); it != entries->end(); ++it) {
@@ -187,18 +253,59 @@ bool SyncFolder(const fs::path& dir) {
     return ok;
 }
 
-// The previous file becomes the backup. A hard link keeps prefs.json in place the whole time;
-// where links are not supported, a copy does.
-void KeepBackup(const fs::path& main, const fs::path& backup) {
-    if (!Exists(main)) return;
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+// The previous file becomes the backup. A hard link keeps prefs.json in place the whole time,
+// and it is made under a name of its own and renamed over the old backup, so that a crash at any
+// point leaves a backup (the old one or the new one); removing the old backup first would leave
+// none until the link is made. Where links are not supported, a copy does the same.
+// Returns false only when a test stops the flush between the two steps.
+bool KeepBackup(const fs::path& main, const fs::path& backup, PlayerPrefs::FlushStop stop) {
+    if (!Exists(main)) return true;
+    const fs::path staged = backup.string() + ".tmp";
+    if (::unlink(staged.c_str()) != 0 && errno != ENOENT) {
         Log::Warning("Preferences: cannot replace the backup " + backup.string() + ": " + Errno());
-        return;
+        return true;
     }
-    if (::link(main.c_str(), backup.c_str()) == 0) return;
+    if (::link(main.c_str(), staged.c_str()) != 0) {
+        std::error_code ec;
+        fs::copy_file(main, staged, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            Log::Warning("Preferences: cannot keep the backup " + backup.string() + ": " + ec.message());
+            return true;
+        }
+    }
+    if (stop == PlayerPrefs::FlushStop::afterBackupStaged) return false;
+    if (std::rename(staged.c_str(), backup.c_str()) != 0) {
+        Log::Warning("Preferences: cannot keep the backup " + backup.string() + ": " + Errno());
+        ::unlink(staged.c_str());
+    }
+    return true;
+}
+
+// Creates the data folder and any missing folders above it, syncing each one's parent, so that
+// the folder itself survives a power cut along with the file later written into it.
+bool CreateFolders(const fs::path& dir, std::string* why) {
+    std::vector<fs::path> missing;
+    for (fs::path p = dir; !p.empty() && !Exists(p); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) {
+            *why = "cannot create the folder " + it->string() + ": " + Errno();
+            return false;
+        }
+        const fs::path parent = it->has_parent_path() ? it->parent_path() : fs::path(".");
+        if (!SyncFolder(parent.empty() ? fs::path(".") : parent)) {
+            *why = "cannot sync the folder " + parent.string() + ": " + Errno();
+            return false;
+        }
+    }
     std::error_code ec;
-    fs::copy_file(main, backup, fs::copy_options::overwrite_existing, ec);
-    if (ec) Log::Warning("Preferences: cannot keep the backup " + backup.string() + ": " + ec.message());
+    if (!fs::is_directory(dir, ec)) {
+        *why = "cannot create the folder " + dir.string() + ": it is not a folder";
+        return false;
+    }
+    return true;
 }
 
 bool FlushFailed(const std::string& what) {
@@ -375,9 +482,7 @@ bool PlayerPrefs::Save() {
     }
     if (!s.dirty) return true;  // the file already holds exactly this
 
-    std::error_code ec;
-    fs::create_directories(s.dir, ec);
-    if (ec) return FlushFailed("cannot create the folder " + s.dir.string() + ": " + ec.message());
+    if (std::string why; !CreateFolders(s.dir, &why)) return FlushFailed(why);
 
     // An unreadable file that Open could not move is moved now, or nothing is written over it.
     for (auto it = s.pendingAside.begin(); it != s.pendingAside.end();) {
@@ -411,7 +516,7 @@ bool PlayerPrefs::Save() {
     }
     if (s.stop == FlushStop::afterTempWrite) return false;
 
-    KeepBackup(main, BackupPath(s.dir));
+    if (!KeepBackup(main, BackupPath(s.dir), s.stop)) return false;
     if (s.stop == FlushStop::afterBackup) return false;
 
     if (std::rename(temp.c_str(), main.c_str()) != 0) {
@@ -419,7 +524,11 @@ bool PlayerPrefs::Save() {
         ::unlink(temp.c_str());
         return FlushFailed("cannot replace " + main.string() + ": " + why);
     }
-    if (!SyncFolder(s.dir)) Log::Warning("Preferences: cannot sync the folder " + s.dir.string() + ": " + Errno());
+    // Until the folder is synced the rename may not survive a power cut, so the flush has not
+    // succeeded: it says so and the store stays marked as changed for the next flush.
+    if (s.stop == FlushStop::folderSyncFails || !SyncFolder(s.dir))
+        return FlushFailed("cannot sync the folder " + s.dir.string() + ": " +
+                           (s.stop == FlushStop::folderSyncFails ? std::string("failure simulated") : Errno()));
     s.dirty = false;
     return true;
 }

@@ -6,11 +6,14 @@
 //   {"format":1,"checksum":"<FNV-1a 64 of the compact entries, 16 hex digits>",
 //    "entries":{"<key>":{"type":"string"|"int"|"float","value":...},...}}
 // A flush writes prefs.json.tmp beside it, syncs it, keeps the previous file as prefs.json.bak
-// (a hard link, so prefs.json itself never goes missing), renames the new file over prefs.json
-// and syncs the folder; a rename without those syncs can leave an empty file after a power cut.
+// (a hard link made as prefs.json.bak.tmp and renamed over the old backup, so neither prefs.json
+// nor a backup is ever missing), renames the new file over prefs.json and syncs the folder; a
+// rename without those syncs can leave an empty file after a power cut. A folder the flush
+// creates is synced into its parent as well.
 // Open never overwrites what the player had: an unreadable prefs.json (not JSON, truncated,
-// wrong checksum, wrong shape) is renamed to prefs.json.corrupt-<unix time> and the backup is
-// used instead. A stray prefs.json.tmp is what a cut flush leaves; it was never committed and is
+// wrong checksum, wrong shape, nested or sized beyond what the game writes, no regular file) is
+// renamed to prefs.json.corrupt-<unix time> and the backup is used instead. The checksum covers
+// the entries' bytes as stored. A stray prefs.json.tmp is what a cut flush leaves; it was never committed and is
 // ignored (the next flush overwrites it).
 #include <filesystem>
 #include <string>
@@ -48,7 +51,8 @@ public:
     // Flushes to disk. Returns true when the file on disk holds the store afterwards; a flush
     // with nothing changed since the last one writes nothing. On failure (folder cannot be
     // created or written) logs an error naming the file, returns false and keeps the store in
-    // memory, still marked as changed, so the next flush tries again.
+    // memory, still marked as changed, so the next flush tries again. A folder that cannot be
+    // synced after the rename is such a failure too: the new file may not survive a power cut.
     static bool Save();
     // True while memory holds changes the file does not.
     static bool HasUnsavedChanges();
@@ -56,8 +60,9 @@ public:
     // FNV-1a 64 in 16 lowercase hex digits: the file's checksum over its compact entries text.
     static std::string Checksum(std::string_view text);
 
-    // Tests: stop a flush part way, as a crash or power cut would, to check what Open makes of it.
-    enum class FlushStop { none, afterTempWrite, afterBackup };
+    // Tests: stop a flush part way, as a crash or power cut would, to check what Open makes of it;
+    // or let the last step, the folder's sync, fail.
+    enum class FlushStop { none, afterTempWrite, afterBackupStaged, afterBackup, folderSyncFails };
     static void SetFlushStopForTests(FlushStop stop);
 };
 

@@ -5,17 +5,21 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +95,45 @@ TEST_F(Executable, GarbageSaveIsSetAsideAndTheGameStillStarts) {
     }
     EXPECT_TRUE(kept) << "the unreadable file is kept as it was";
     EXPECT_NE(r.output.find("error"), std::string::npos) << r.output;
+}
+
+// What used to crash or hang every start: a prefs.json nested 80,000 arrays deep (the stack ran
+// out before the file could be set aside), a FIFO (the start blocked for ever), a folder. Each is
+// set aside and the game starts from the backup beside it.
+TEST_F(Executable, AnUnreadablePrefsFileIsSetAsideAndTheBackupUsed) {
+    const fs::path data = dir / "data";
+    const std::string entries = R"({"marker":{"type":"string","value":"from the backup"}})";
+    const std::string backup = R"({"format":1,"checksum":")" + engine::PlayerPrefs::Checksum(entries) +
+                               R"(","entries":)" + entries + "}\n";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"nested 80,000 deep",
+         [](const fs::path& p) {
+             const std::size_t n = 80000;
+             std::ofstream(p) << R"({"format":1,"checksum":"0","entries":{"a":)" << std::string(n, '[')
+                              << std::string(n, ']') << "}}";
+         }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::ofstream(data / "prefs.json.bak") << backup;
+        c.make(data / "prefs.json");
+        const RunResult r = Wardwalk("--headless --frames 30 --data-dir " + data.string());
+        ASSERT_EQ(r.status, 0) << r.output;
+        int aside = 0;
+        for (const auto& e : fs::directory_iterator(data))
+            aside += e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(aside, 1);
+        std::ifstream in(data / "prefs.json");
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find("from the backup"), std::string::npos) << text.substr(0, 300);
+    }
 }
 
 TEST_F(Executable, BadArgumentsExitTwoWithOneLine) {
@@ -170,9 +213,10 @@ TEST_F(Executable, MalformedSettingsExitOneNamingTheFileAndField) {
     EXPECT_NE(text.find("useSave"), std::string::npos) << text;
 }
 
-// A run without a limit quits on SIGTERM or SIGINT through the normal path: saved, reported, 0.
+// A run without a limit quits on SIGTERM, SIGINT or SIGHUP (the terminal closed) through the
+// normal path: saved, reported, 0.
 TEST_F(Executable, SignalsQuitCleanlyWithTheSaveFlushed) {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         fs::remove_all(dir / "data");
         fs::remove(dir / "report.json");

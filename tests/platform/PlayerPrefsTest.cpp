@@ -1,6 +1,7 @@
 #include "platform/PlayerPrefs.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,23 @@ const Damage kDamages[] = {
      [](const std::string&) { return WithValidChecksum(R"({"x":{"type":"int","value":"two"}})"); }},
     {"entry of an unknown type",
      [](const std::string&) { return WithValidChecksum(R"({"x":{"type":"double","value":2}})"); }},
+    // Used to overflow the stack before the file could be set aside.
+    {"nested 80,000 arrays deep",
+     [](const std::string&) {
+         const std::size_t n = 80000;
+         return R"({"format":1,"checksum":"0","entries":{"a":)" + std::string(n, '[') + std::string(n, ']') + "}}";
+     }},
+    {"nested too deep under a valid checksum",
+     [](const std::string&) { return WithValidChecksum(R"({"a":)" + std::string(100, '[') + std::string(100, ']') + "}"); }},
+    {"more members than a store holds",
+     [](const std::string&) {
+         std::string entries = "{";
+         for (int i = 0; i <= 50000; ++i)
+             entries += (i ? ",\"k" : "\"k") + std::to_string(i) + R"(":{"type":"int","value":1})";
+         return WithValidChecksum(entries + "}");
+     }},
+    {"larger than a store may be",
+     [](const std::string& good) { return good + std::string((16u << 20) + 1, ' '); }},
 };
 
 TEST_F(PlayerPrefsTest, CorruptFileIsSetAsideAndTheBackupUsed) {
@@ -304,6 +322,81 @@ TEST_F(PlayerPrefsTest, CorruptFileIsSetAsideAndTheBackupUsed) {
         EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
         EXPECT_EQ(ReadFile(copies[0]), damaged);
     }
+}
+
+// Only a regular file is read: a FIFO would block the start for ever, and a folder is no empty
+// file. Either is moved aside like a damaged file, and the backup is used.
+TEST_F(PlayerPrefsTest, SomethingOtherThanAFileIsSetAsideAndTheBackupUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO, not a file"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Dir);
+        ASSERT_TRUE(PlayerPrefs::Open(m_Dir));
+        CommitTwoGenerations();
+        fs::remove(Main());
+        c.make(Main());
+        Log::ClearCapture();
+
+        EXPECT_FALSE(PlayerPrefs::Open(m_Dir));
+        EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+        EXPECT_TRUE(Log::Contains(c.reason, LogLevel::error));
+        EXPECT_EQ(CorruptCopies(m_Dir, "prefs.json.corrupt-").size(), 1u);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        EXPECT_TRUE(fs::is_regular_file(Main()));
+        ASSERT_TRUE(PlayerPrefs::Open(m_Dir));
+        EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+    }
+}
+
+// The new backup is linked under a name of its own and renamed over the old one, so a flush cut
+// at any point leaves a backup: here, between the two steps, the old one is still in place.
+TEST_F(PlayerPrefsTest, ABackupIsThereAtEveryStepOfAFlush) {
+    CommitTwoGenerations();
+    PlayerPrefs::SetInt("x", 3);
+    PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::afterBackupStaged);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::none);
+    ASSERT_TRUE(fs::exists(Backup()));
+    EXPECT_NE(ReadFile(Backup()).find(R"("value":1)"), std::string::npos);
+
+    EXPECT_TRUE(PlayerPrefs::Open(m_Dir));
+    EXPECT_EQ(PlayerPrefs::GetInt("x"), 2);
+    PlayerPrefs::SetInt("x", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_NE(ReadFile(Backup()).find(R"("value":2)"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_Dir / "prefs.json.bak.tmp"));
+    ASSERT_TRUE(PlayerPrefs::Open(m_Dir));
+    EXPECT_EQ(PlayerPrefs::GetInt("x"), 3);
+}
+
+// Until the folder is synced the rename may not survive a power cut: the flush is no success, and
+// the store stays marked as changed so that the next flush writes again.
+TEST_F(PlayerPrefsTest, AFolderThatCannotBeSyncedFailsTheFlush) {
+    PlayerPrefs::SetInt("x", 1);
+    PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::folderSyncFails);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
+    EXPECT_TRUE(Log::Contains("cannot sync the folder", LogLevel::error));
+    PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::none);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+}
+
+// A data folder several levels below anything that exists is created at the first flush.
+TEST_F(PlayerPrefsTest, TheFirstFlushCreatesTheWholeDataFolder) {
+    const fs::path deep = m_Root / "a" / "b" / "wardwalk";
+    ASSERT_TRUE(PlayerPrefs::Open(deep));
+    PlayerPrefs::SetInt("x", 4);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(PlayerPrefs::Open(deep));
+    EXPECT_EQ(PlayerPrefs::GetInt("x"), 4);
 }
 
 TEST_F(PlayerPrefsTest, CorruptFileWithoutAUsableBackupGivesAnEmptyStore) {
