@@ -25,7 +25,7 @@ public:
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
 
-// Set by SIGINT/SIGTERM; the loop quits through the normal path when it sees it.
+// Set by SIGINT, SIGTERM and SIGHUP; the loop quits through the normal path when it sees it.
 void InstallQuitSignals();
 bool QuitSignalled();
 

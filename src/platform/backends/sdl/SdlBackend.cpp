@@ -223,7 +223,7 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
         m.Close();
         return false;
     };
-    // The program installs its own SIGINT/SIGTERM handling.
+    // The program installs its own SIGINT/SIGTERM/SIGHUP handling.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Left to itself SDL now and then passes over a working X server and lands on its offscreen
     // driver; on a plain X display ask for X directly, and let SDL choose only if that fails.
