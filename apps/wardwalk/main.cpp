@@ -258,6 +258,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // On every way out, after the report and the screenshot: the world and its running routines
+    // are freed (a quit in the first frames would otherwise leave the loader's routine behind).
+    struct WorldTeardown {
+        ~WorldTeardown() { engine::Engine::ResetWorld(); }
+    } teardown;
 
     // The ads manager lives for the whole run, from before the first scene.
     if (!InstallAdsServices({dataDir, !o.noAnalytics, seed, o.scenario == "ads"}, &error)) {

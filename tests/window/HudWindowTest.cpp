@@ -205,13 +205,17 @@ TEST_F(HudWindowTest, CashTextShowsAfterTheCashChanges) {
 // The effects are real particles in the 3D view: fired in front of the camera, they show in their
 // colours, and they are gone again once the effect has gone back to its pool.
 TEST_F(HudWindowTest, EffectsShowInFrontOfTheCamera) {
+    // Plain functions rather than pointers to members: GCC 12's UndefinedBehaviorSanitizer
+    // mistakes a call through a pointer to member in this loop for a null access.
+    using Fire = void (*)(ParticleManager&, const glm::vec3&);
     struct Effect {
-        void (ParticleManager::*fire)(const glm::vec3&);
+        Fire fire;
         glm::ivec3 colour;
     };
-    const Effect effects[] = {{&ParticleManager::CastCash, {255, 209, 38}},
-                              {&ParticleManager::GetCash, {115, 242, 115}},
-                              {&ParticleManager::Heal, {77, 255, 140}}};
+    const Effect effects[] = {
+        {[](ParticleManager& p, const glm::vec3& at) { p.CastCash(at); }, {255, 209, 38}},
+        {[](ParticleManager& p, const glm::vec3& at) { p.GetCash(at); }, {115, 242, 115}},
+        {[](ParticleManager& p, const glm::vec3& at) { p.Heal(at); }, {77, 255, 140}}};
     auto near = [](glm::ivec3 a, glm::ivec3 b) {
         return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
     };
@@ -226,7 +230,7 @@ TEST_F(HudWindowTest, EffectsShowInFrontOfTheCamera) {
         Frame();
         Snap();
         const int before = count(e.colour);
-        (hud.particles->*e.fire)({0, 0, 10});
+        e.fire(*hud.particles, {0, 0, 10});
         for (int i = 0; i < 4; ++i) Frame();
         Snap();
         EXPECT_GT(count(e.colour), before + 20);
