@@ -1,5 +1,8 @@
 #include "data/GameSettings.h"
 
+#include <algorithm>
+#include <set>
+
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -60,7 +63,9 @@ GameSettings::AvatarProperty ReadAvatar(StrictReader& r, const Value& o, std::st
     r.Read(o, p, "id", a.id);
     r.Read(o, p, "desc", a.desc);
     r.Read(o, p, "actionTime", a.actionTime);
+    r.AtLeast(p, "actionTime", a.actionTime, 0);
     r.Read(o, p, "moveSpeed", a.moveSpeed);
+    r.Above(p, "moveSpeed", a.moveSpeed, 0);
     return a;
 }
 
@@ -82,6 +87,7 @@ GameSettings::ItemProperty ReadItem(StrictReader& r, const Value& o, std::string
     r.Read(o, p, "id", it.id);
     r.ReadEnum(o, p, "type", it.type, ItemTypeFromName, "sustain, consume, permanent");
     r.Read(o, p, "activeTime", it.activeTime);
+    r.AtLeast(p, "activeTime", it.activeTime, 0);
     r.ReadEnum(o, p, "effectType", it.effectType, ItemEffectTypeFromName, "moveSpeed, cash, exp, actionTime");
     r.Read(o, p, "value", it.value);
     r.Read(o, p, "title", it.title);
@@ -103,6 +109,7 @@ GameSettings::UnlockData ReadUnlock(StrictReader& r, const Value& o, std::string
     GameSettings::UnlockData u;
     r.WarnUnknown(o, p, {"cost", "eventProperty"});
     r.Read(o, p, "cost", u.cost);
+    r.AtLeast(p, "cost", u.cost, 0);
     u.eventProperty = ReadEvent(r, o, p);
     return u;
 }
@@ -129,6 +136,35 @@ GameSettings::AvatarFigureProperty ReadFigure(StrictReader& r, const Value& o, s
     return f;
 }
 
+// Ids that name a record elsewhere in the file. Figures are checked when the file gives looks at
+// all (without any, every figure's look is made up from its id); a doctor's record must exist,
+// or the doctor would be hired with zeros for speed and action time.
+void CheckReferences(StrictReader& r, const GameSettings& s) {
+    if (!r.ok()) return;
+    std::set<std::string_view> figures;
+    for (const auto& f : s.avatarFigures) figures.insert(f.id);
+    auto figure = [&](const std::string& path, const std::string& id) {
+        if (r.ok() && !figures.empty() && !id.empty() && !figures.count(id))
+            r.Fail(path, "no figure \"" + id + "\" in avatarFigures");
+    };
+    figure("playerFigureID", s.playerFigureID);
+    for (const auto* set : {&s.m_CustomerProperty, &s.m_DoctorProperty}) {
+        if (!*set) continue;
+        const std::string p = set == &s.m_CustomerProperty ? "m_CustomerProperty.figureIDs" : "m_DoctorProperty.figureIDs";
+        for (std::size_t i = 0; i < (*set)->figureIDs.size(); ++i) figure(StrictReader::Index(p, i), (*set)->figureIDs[i]);
+    }
+    for (std::size_t i = 0; i < s.roomDataProperties.size() && r.ok(); ++i) {
+        const auto& npc = s.roomDataProperties[i].npcData;
+        const std::string p = StrictReader::Index("roomDataProperties", i) + ".npcData";
+        figure(p + ".figureID", npc.figureID);
+        if (npc.propertyID.empty() || npc.propertyID == s.playerPropety.id) continue;
+        const bool known = s.m_DoctorProperty &&
+                           std::any_of(s.m_DoctorProperty->avatarProperties.begin(), s.m_DoctorProperty->avatarProperties.end(),
+                                       [&](const auto& a) { return a.id == npc.propertyID; });
+        if (!known) r.Fail(p + ".propertyID", "no doctor record \"" + npc.propertyID + "\" in m_DoctorProperty.avatarProperties");
+    }
+}
+
 GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::string_view p) {
     GameSettings::RoomDataProperty room;
     r.WarnUnknown(o, p,
@@ -138,12 +174,16 @@ GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::st
     r.Read(o, p, "treatment", room.treatment);
     r.Read(o, p, "playerActionTime", room.playerActionTime);
     r.Read(o, p, "registrationCost", room.registrationCost);
+    r.AtLeast(p, "registrationCost", room.registrationCost, 0);
     r.Read(o, p, "treatmentCost", room.treatmentCost);
+    r.AtLeast(p, "treatmentCost", room.treatmentCost, 0);
     WithObject(r, o, p, "miniGame", [&](const Value& v, const std::string& mp) {
         r.WarnUnknown(v, mp, {"rate", "gameType", "actionTime"});
         r.Read(v, mp, "rate", room.miniGame.rate);
+        r.Within(mp, "rate", room.miniGame.rate, 0, 1);
         r.ReadEnum(v, mp, "gameType", room.miniGame.gameType, MiniGameTypeFromName, "dentist");
         r.Read(v, mp, "actionTime", room.miniGame.actionTime);
+        r.AtLeast(mp, "actionTime", room.miniGame.actionTime, 0);
     });
     WithObject(r, o, p, "npcData", [&](const Value& v, const std::string& np) {
         r.WarnUnknown(v, np, {"poolID", "figureID", "propertyID"});
@@ -157,9 +197,12 @@ GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::st
         GameSettings::NPCLevelupData l;
         r.WarnUnknown(v, lp, {"cost", "eventProperty", "actionTime", "moveSpeed"});
         r.Read(v, lp, "cost", l.cost);
+        r.AtLeast(lp, "cost", l.cost, 0);
         l.eventProperty = ReadEvent(r, v, lp);
         r.Read(v, lp, "actionTime", l.actionTime);
+        r.AtLeast(lp, "actionTime", l.actionTime, 0);
         r.Read(v, lp, "moveSpeed", l.moveSpeed);
+        r.Above(lp, "moveSpeed", l.moveSpeed, 0);
         room.npcLevelupData.push_back(std::move(l));
     });
     // Level 0 is the level an unlock reaches, so every table has at least that row.
@@ -170,8 +213,10 @@ GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::st
         GameSettings::RoomLevelupData l;
         r.WarnUnknown(v, lp, {"cost", "eventProperty", "exp", "cashGainTimes", "specialDatas"});
         r.Read(v, lp, "cost", l.cost);
+        r.AtLeast(lp, "cost", l.cost, 0);
         l.eventProperty = ReadEvent(r, v, lp);
         r.Read(v, lp, "exp", l.exp);
+        r.AtLeast(lp, "exp", l.exp, 0);
         r.Read(v, lp, "cashGainTimes", l.cashGainTimes);
         ForEachObject(
             r, v, lp, "specialDatas",
@@ -180,6 +225,7 @@ GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::st
                 r.WarnUnknown(s, sp, {"ads", "exp", "cashGainTimes"});
                 r.Read(s, sp, "ads", d.ads);
                 r.Read(s, sp, "exp", d.exp);
+                r.AtLeast(sp, "exp", d.exp, 0);
                 r.Read(s, sp, "cashGainTimes", d.cashGainTimes);
                 l.specialDatas.push_back(d);
             },
@@ -194,15 +240,10 @@ GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::st
 
 std::optional<GameSettings> GameSettings::Parse(std::string_view text, std::string_view fileName, std::string* error) {
     StrictReader r{std::string(fileName)};
-    std::string why;
-    auto doc = json::Parse(text, &why);
-    if (!doc) {
-        if (error) *error = std::string(fileName) + ": not valid JSON: " + why;
-        return std::nullopt;
-    }
     GameSettings s;
-    const Value& o = *doc;
-    if (r.ExpectObject(o, "")) {
+    const auto doc = json::ParseAsset(text, r);
+    if (doc) {
+        const Value& o = *doc;
         r.WarnUnknown(o, "",
                       {"playerCameraDistance", "playerCameraAngle", "playerCameraActiveTime", "avatarRotateSpeed",
                        "playerSightDistance", "playerFigureID", "playerPropety", "m_CustomerProperty",
@@ -213,8 +254,11 @@ std::optional<GameSettings> GameSettings::Parse(std::string_view text, std::stri
         ReadVec3(r, o, "", "playerCameraDistance", s.playerCameraDistance);
         ReadVec3(r, o, "", "playerCameraAngle", s.playerCameraAngle);
         r.Read(o, "", "playerCameraActiveTime", s.playerCameraActiveTime);
+        r.AtLeast("", "playerCameraActiveTime", s.playerCameraActiveTime, 0);
         r.Read(o, "", "avatarRotateSpeed", s.avatarRotateSpeed);
+        r.Above("", "avatarRotateSpeed", s.avatarRotateSpeed, 0);
         r.Read(o, "", "playerSightDistance", s.playerSightDistance);
+        r.AtLeast("", "playerSightDistance", s.playerSightDistance, 0);
         r.Read(o, "", "playerFigureID", s.playerFigureID);
         WithObject(r, o, "", "playerPropety",
                    [&](const Value& v, const std::string& p) { s.playerPropety = ReadAvatar(r, v, p); });
@@ -225,44 +269,61 @@ std::optional<GameSettings> GameSettings::Parse(std::string_view text, std::stri
         ForEachObject(r, o, "", "m_ItemProperties",
                       [&](const Value& v, const std::string& p) { s.m_ItemProperties.push_back(ReadItem(r, v, p)); });
         r.Read(o, "", "moneyStackMaxLayerNum", s.moneyStackMaxLayerNum);
+        r.Above("", "moneyStackMaxLayerNum", s.moneyStackMaxLayerNum, 0);
         r.Read(o, "", "moneyStackPerCashNum", s.moneyStackPerCashNum);
         // Bills are counted by dividing by this.
-        if (r.ok() && s.moneyStackPerCashNum <= 0) r.Fail("moneyStackPerCashNum", "must be above 0");
+        r.Above("", "moneyStackPerCashNum", s.moneyStackPerCashNum, 0);
         r.Read(o, "", "moneyBoxValueScale", s.moneyBoxValueScale);
+        r.AtLeast("", "moneyBoxValueScale", s.moneyBoxValueScale, 0);
         r.Read(o, "", "moneyBoxHideTime", s.moneyBoxHideTime);
+        r.AtLeast("", "moneyBoxHideTime", s.moneyBoxHideTime, 0);
         r.Read(o, "", "moneyBoxMinValue", s.moneyBoxMinValue);
+        r.AtLeast("", "moneyBoxMinValue", s.moneyBoxMinValue, 0);
         r.Read(o, "", "useSave", s.useSave);
         r.Read(o, "", "gateWayLineSpawnCustomerTime", s.gateWayLineSpawnCustomerTime);
+        // A customer every 0 s would fill the hall in one frame.
+        r.Above("", "gateWayLineSpawnCustomerTime", s.gateWayLineSpawnCustomerTime, 0);
         r.Read(o, "", "levelExps", s.levelExps);
         ReadNonEmpty(r, o, "", "levelExps", s.levelExps.size());
+        for (std::size_t i = 0; i < s.levelExps.size(); ++i)
+            r.AtLeast("", StrictReader::Index("levelExps", i), s.levelExps[i], 0);
         ForEachObject(r, o, "", "roomDataProperties", [&](const Value& v, const std::string& p) {
             s.roomDataProperties.push_back(ReadRoom(r, v, p));
         });
+        r.NotEmpty("", "roomDataProperties", s.roomDataProperties.size());
         WithObject(r, o, "", "restroomData", [&](const Value& v, const std::string& p) {
             r.WarnUnknown(v, p,
                           {"inRoomRate", "bucketHeight", "carryNum", "playerActionTime", "customerActionTime",
                            "bucketUseTimes"});
-            r.Read(v, p, "inRoomRate", s.restroomData.inRoomRate);
-            r.Read(v, p, "bucketHeight", s.restroomData.bucketHeight);
-            r.Read(v, p, "carryNum", s.restroomData.carryNum);
-            r.Read(v, p, "playerActionTime", s.restroomData.playerActionTime);
-            r.Read(v, p, "customerActionTime", s.restroomData.customerActionTime);
-            r.Read(v, p, "bucketUseTimes", s.restroomData.bucketUseTimes);
+            auto& rest = s.restroomData;
+            r.Read(v, p, "inRoomRate", rest.inRoomRate);
+            r.Within(p, "inRoomRate", rest.inRoomRate, 0, 1);
+            r.Read(v, p, "bucketHeight", rest.bucketHeight);
+            r.AtLeast(p, "bucketHeight", rest.bucketHeight, 0);
+            r.Read(v, p, "carryNum", rest.carryNum);
+            r.Above(p, "carryNum", rest.carryNum, 0);
+            r.Read(v, p, "playerActionTime", rest.playerActionTime);
+            r.AtLeast(p, "playerActionTime", rest.playerActionTime, 0);
+            r.Read(v, p, "customerActionTime", rest.customerActionTime);
+            r.AtLeast(p, "customerActionTime", rest.customerActionTime, 0);
+            r.Read(v, p, "bucketUseTimes", rest.bucketUseTimes);
+            r.Above(p, "bucketUseTimes", rest.bucketUseTimes, 0);
         });
         ForEachObject(
             r, o, "", "avatarFigures",
             [&](const Value& v, const std::string& p) { s.avatarFigures.push_back(ReadFigure(r, v, p)); },
             /*optional=*/true);
+        CheckReferences(r, s);
     }
     if (!r.ok()) {
         if (error) *error = r.error();
         return std::nullopt;
     }
+    std::set<RoomType> seen;
     for (std::size_t i = 0; i < s.roomDataProperties.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (s.roomDataProperties[i].roomType == s.roomDataProperties[j].roomType)
-                Log::Warning(std::string(fileName) + ": roomDataProperties[" + std::to_string(i) + "]: a second row for " +
-                             std::string(RoomTypeName(s.roomDataProperties[i].roomType)) + ", which is never read");
+        if (!seen.insert(s.roomDataProperties[i].roomType).second)
+            Log::Warning(std::string(fileName) + ": roomDataProperties[" + std::to_string(i) + "]: a second row for " +
+                         std::string(RoomTypeName(s.roomDataProperties[i].roomType)) + ", which is never read");
     return s;
 }
 

@@ -43,7 +43,9 @@ SaveManager::Document& SaveManager::GetDocument() {
     const std::string text = PlayerPrefs::GetString(kSaveKey);
     if (text.empty()) return *m_SaveData;
 
-    auto doc = json::Parse(text);
+    std::string why;
+    auto doc = json::Parse(text, &why);
+    if (doc && !doc->is_object()) why = "it holds " + std::string(json::TypeName(*doc));
     if (doc && doc->is_object()) {
         for (auto it = doc->begin(); it != doc->end(); ++it) {
             Document::Entry e;
@@ -65,7 +67,7 @@ SaveManager::Document& SaveManager::GetDocument() {
     for (int n = 2; PlayerPrefs::HasKey(keep); ++n) keep = std::string(kCorruptKey) + "." + std::to_string(n);
     PlayerPrefs::SetString(keep, text);
     Log::Error("Save document \"" + std::string(kSaveKey) + "\" is not a JSON object (" + std::to_string(text.size()) +
-               " characters); kept it under \"" + keep + "\" and started a new one");
+               " characters: " + why + "); kept it under \"" + keep + "\" and started a new one");
     return *m_SaveData;
 }
 

@@ -5,7 +5,7 @@
 //
 // Clips, sprites and fonts are referred to by name (the sounds are synthesized from their
 // definitions at start, so a clip's name is its sound's name); an empty name means none.
-// Colours are [r, g, b, a]. Every field must be present with its type.
+// Colours are [r, g, b, a]. Every field must be present with its type; volumes are 0..1.
 #include <glm/vec4.hpp>
 
 #include <optional>
@@ -33,6 +33,12 @@ public:
     // (also logged) and leaves the empty instance in place.
     static bool Load(std::string* error = nullptr);
     static std::optional<GameManagerData> Parse(std::string_view text, std::string_view fileName, std::string* error);
+    // The clips are sounds of the sound definitions, which load after this asset: once they have,
+    // this checks that every clip named here exists. On failure returns false with
+    // "<file>: effectClips[2]: no sound named "x" in sounds/sounds.json" in `error` (also logged).
+    static bool CheckClips(std::string* error = nullptr);
+    // The first clip named here that the loaded sounds lack, as that error text; "" when none.
+    std::string UnknownClip(std::string_view fileName) const;
     static constexpr const char* kResource = "settings/Wren/GameMainSettings.json";
 
     static void SetInstanceForTests(GameManagerData data);

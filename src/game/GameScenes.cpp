@@ -47,6 +47,7 @@ bool LoadGameAssets(std::string* error) {
     if (!GameSettings::Load(error)) return false;
     if (!GameManagerData::Load(error)) return false;
     if (!engine::AudioClips::Load(error)) return false;
+    if (!GameManagerData::CheckClips(error)) return false;
     if (!HospitalLayout::Load(error)) return false;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "hospital/HospitalWorld.h"
@@ -206,12 +207,10 @@ struct Parser {
         auto pieces = Objects<HospitalLayout::Piece>(o, path, "furniture", true,
                                                      [this](const Value& v, const std::string& p) { return Piece(v, p); });
         // Names are looked up by path below their group, so they must be unique within it.
+        std::set<std::pair<std::string_view, HospitalLayout::Show>> seen;
         for (std::size_t i = 0; i < pieces.size() && ok(); ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (pieces[i].name == pieces[j].name && pieces[i].show == pieces[j].show) {
-                    r.Fail(Index(Join(path, "furniture"), i) + ".name", "a second piece named \"" + pieces[i].name + "\"");
-                    break;
-                }
+            if (!seen.emplace(pieces[i].name, pieces[i].show).second)
+                r.Fail(Index(Join(path, "furniture"), i) + ".name", "a second piece named \"" + pieces[i].name + "\"");
         return pieces;
     }
 
@@ -411,10 +410,8 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
         if (error) *error = e;
         return std::nullopt;
     };
-    std::string parseError;
-    const auto doc = engine::json::Parse(text, &parseError);
-    if (!doc) return fail(std::string(fileName) + ": " + parseError);
-    if (!r.ExpectObject(*doc, "")) return fail(r.error());
+    const auto doc = engine::json::ParseAsset(text, r);
+    if (!doc) return fail(r.error());
 
     HospitalLayout L;
     const Value& d = *doc;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/Json.h"
 
@@ -296,17 +297,18 @@ public:
             r.Fail(json::StrictReader::Join(path, "notes"), "has no length");
     }
 
-    void ReadSound(const json::Value& o, std::size_t index, const std::vector<SoundDefinition>& before,
-                   SoundDefinition& d) {
+    // Names read so far, with the index of the sound that took each.
+    std::unordered_map<std::string, std::size_t> names;
+
+    void ReadSound(const json::Value& o, std::size_t index, SoundDefinition& d) {
         const std::string at = json::StrictReader::Index("sounds", index);
         if (!r.ExpectObject(o, at)) return;
         r.Read(o, at, "name", d.name);
         if (!r.ok()) return;
         if (d.name.empty()) return r.Fail(json::StrictReader::Join(at, "name"), "must not be empty");
-        for (std::size_t j = 0; j < before.size(); ++j)
-            if (before[j].name == d.name)
-                return r.Fail(json::StrictReader::Join(at, "name"),
-                              "\"" + d.name + "\" is already defined by sounds[" + std::to_string(j) + "]");
+        if (auto [it, fresh] = names.emplace(d.name, index); !fresh)
+            return r.Fail(json::StrictReader::Join(at, "name"),
+                          "\"" + d.name + "\" is already defined by sounds[" + std::to_string(it->second) + "]");
         const std::string path = "sounds[\"" + d.name + "\"]";
         r.WarnUnknown(o, path, {"name", "volume", "duration", "bpm", "layers"});
         OptionalFloat(o, path, "volume", d.volume);
@@ -412,21 +414,16 @@ std::optional<std::vector<SynthNote>> AudioSynth::ParseNotes(std::string_view te
 
 std::optional<std::vector<SoundDefinition>> AudioSynth::Parse(std::string_view text, std::string_view fileName,
                                                               std::string* error) {
-    std::string why;
-    auto doc = json::Parse(text, &why);
-    if (!doc) {
-        if (error) *error = std::string(fileName) + ": not valid JSON: " + why;
-        return std::nullopt;
-    }
     Parser p{std::string(fileName)};
     std::vector<SoundDefinition> out;
-    if (p.r.ExpectObject(*doc, "")) {
+    if (const auto doc = json::ParseAsset(text, p.r)) {
         p.r.WarnUnknown(*doc, "", {"sounds"});
         if (const json::Value* sounds = p.r.Array(*doc, "", "sounds")) {
+            p.r.NotEmpty("", "sounds", sounds->size());
             out.reserve(sounds->size());
             for (std::size_t i = 0; i < sounds->size() && p.r.ok(); ++i) {
                 SoundDefinition d;
-                p.ReadSound((*sounds)[i], i, out, d);
+                p.ReadSound((*sounds)[i], i, d);
                 if (p.r.ok()) out.push_back(std::move(d));
             }
         }

@@ -1,5 +1,6 @@
 #include "platform/Json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -382,7 +383,10 @@ std::optional<Value> ParseAsset(std::string_view text, StrictReader& reader, con
     std::string why;
     auto doc = Parse(text, &why, limits);
     if (!doc) {
-        reader.Fail("", "not valid JSON: " + why);
+        // A limit names its own place ("rooms: more than 10000 elements"); only a text that does
+        // not parse is "not valid JSON".
+        const bool limit = why.rfind("parse error", 0) != 0 && why.rfind("not valid JSON", 0) != 0;
+        reader.Fail("", limit ? why : "not valid JSON: " + why);
         return std::nullopt;
     }
     if (!reader.ExpectObject(*doc, "")) return std::nullopt;
@@ -511,6 +515,31 @@ void StrictReader::ReadFloats(const Value& object, std::string_view path, std::s
         tmp[i] = *f;
     }
     for (std::size_t i = 0; i < count && i < 8; ++i) out[i] = tmp[i];
+}
+
+namespace {
+std::string Num(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+}  // namespace
+
+void StrictReader::AtLeast(std::string_view path, std::string_view key, double value, double lo) {
+    if (ok() && !(value >= lo)) Fail(Join(path, key), "must be at least " + Num(lo) + " (found " + Num(value) + ")");
+}
+
+void StrictReader::Above(std::string_view path, std::string_view key, double value, double lo) {
+    if (ok() && !(value > lo)) Fail(Join(path, key), "must be above " + Num(lo) + " (found " + Num(value) + ")");
+}
+
+void StrictReader::Within(std::string_view path, std::string_view key, double value, double lo, double hi) {
+    if (ok() && !(value >= lo && value <= hi))
+        Fail(Join(path, key), "must be from " + Num(lo) + " to " + Num(hi) + " (found " + Num(value) + ")");
+}
+
+void StrictReader::NotEmpty(std::string_view path, std::string_view key, std::size_t size) {
+    if (ok() && size == 0) Fail(Join(path, key), "must not be empty");
 }
 
 const Value* StrictReader::Object(const Value& object, std::string_view path, std::string_view key) {

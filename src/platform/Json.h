@@ -120,6 +120,14 @@ public:
         Fail(Join(path, key), "expected one of " + std::string(choices) + " (found \"" + name + "\")");
     }
 
+    // Range checks on a value already read from `key` (nothing happens after an earlier fault):
+    // "<path.key>: must be at least 0 (found -3)", "must be above 0", "must be from 0 to 1".
+    void AtLeast(std::string_view path, std::string_view key, double value, double lo);
+    void Above(std::string_view path, std::string_view key, double value, double lo);
+    void Within(std::string_view path, std::string_view key, double value, double lo, double hi);
+    // A list that must hold something: "<path.key>: must not be empty".
+    void NotEmpty(std::string_view path, std::string_view key, std::size_t size);
+
     // The member as an object / array, or nullptr after recording a fault. An optional array that
     // is absent gives nullptr without a fault.
     const Value* Object(const Value& object, std::string_view path, std::string_view key);
@@ -141,9 +149,13 @@ private:
     std::string m_Error;
 };
 
+// Bounds for authored assets: far above what ships (the largest table holds a few dozen rows), low
+// enough that a checker comparing rows with each other stays quick.
+inline constexpr Limits kAssetLimits{4u << 20, 32, 10000, 10000, 500000};
+
 // The first step of every asset loader: the text parsed within `limits`, holding an object at the
 // top level. Otherwise nothing, with the fault kept in `reader` ("<file>: not valid JSON: parse
 // error at line 3, ..." or "<file>: expected an object at the top level (found an array)").
-std::optional<Value> ParseAsset(std::string_view text, StrictReader& reader, const Limits& limits = Limits{});
+std::optional<Value> ParseAsset(std::string_view text, StrictReader& reader, const Limits& limits = kAssetLimits);
 
 }  // namespace engine::json

@@ -113,9 +113,15 @@ TEST_F(SaveManagerTest, AnEntryHoldingNoStringCountsAsMissing) {
 }
 
 TEST_F(SaveManagerTest, UnreadableDocumentIsKeptAsideNotWiped) {
-    const char* damaged[] = {R"({"G.Avatar.0":"{\"avatarID\":0)", "[1,2]", R"("text")", "42", "\xff"};
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
+    std::string manyMembers = "{";
+    for (int i = 0; i <= 50000; ++i) manyMembers += (i ? ",\"G." : "\"G.") + std::to_string(i) + "\":\"\"";
+    manyMembers += "}";
+    // Nested 80,000 deep, which used to overflow the stack; more members than a document holds.
+    const std::string damaged[] = {R"({"G.Avatar.0":"{\"avatarID\":0)", "[1,2]", R"("text")", "42",
+                                   R"({"G.room":)" + std::string(80000, '[') + std::string(80000, ']') + "}",
+                                   manyMembers, "\xff"};
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 40));
         PlayerPrefs::DeleteAll();
         SaveManager::ResetForTests();
         PlayerPrefs::SetString("G.save", text);
@@ -136,6 +142,16 @@ TEST_F(SaveManagerTest, UnreadableDocumentIsKeptAsideNotWiped) {
     SaveManager::Load("x");
     EXPECT_EQ(PlayerPrefs::GetString("G.save.corrupt"), "\xff");
     EXPECT_EQ(PlayerPrefs::GetString("G.save.corrupt.2"), "also bad");
+}
+
+// A record inside the document is read by its owner within the same bounds.
+TEST_F(SaveManagerTest, ARecordNestedTooDeepIsTreatedAsMissing) {
+    SaveManager::Save("G.Avatar.0", R"({"a":)" + std::string(80000, '[') + std::string(80000, ']') + "}");
+    SaveManager::ResetForTests();
+    const auto record = SaveManager::Load("G.Avatar.0");
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(engine::json::ParseObject(*record, "G.Avatar.0"));
+    EXPECT_TRUE(Log::Contains("G.Avatar.0", LogLevel::error));
 }
 
 TEST_F(SaveManagerTest, EmptyStoredTextStartsAnEmptyDocumentQuietly) {

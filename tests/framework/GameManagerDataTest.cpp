@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/AudioClip.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -80,6 +81,9 @@ TEST(GameManagerDataTest, EachFaultNamesTheFileAndTheField) {
         {"null click sound", [](json::Value& d) { d["buttonGlobalSound"] = nullptr; }, "buttonGlobalSound",
          "expected a string"},
         {"volume as text", [](json::Value& d) { d["musicVolume"] = "loud"; }, "musicVolume", "expected a number"},
+        {"volume above 1", [](json::Value& d) { d["effectVolume"] = 3; }, "effectVolume", "must be from 0 to 1 (found 3)"},
+        {"negative volume", [](json::Value& d) { d["musicVolume"] = -1; }, "musicVolume", "must be from 0 to 1"},
+        {"negative frame rate", [](json::Value& d) { d["targetFrame"] = -60; }, "targetFrame", "above 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +97,42 @@ TEST(GameManagerDataTest, EachFaultNamesTheFileAndTheField) {
     std::string error;
     EXPECT_FALSE(GameManagerData::Parse("[", "w/GameMainSettings.json", &error));
     EXPECT_EQ(error.rfind("w/GameMainSettings.json: not valid JSON", 0), 0u) << error;
+}
+
+// A clip named here that the sound definitions lack would be silence: the start refuses it,
+// naming the field.
+TEST(GameManagerDataTest, AClipThatNoSoundDefinesIsAnAssetError) {
+    ASSERT_TRUE(engine::AudioClips::LoadFromText(
+        R"({"sounds":[{"name":"tick","duration":0.1,"layers":[{"kind":"tone","wave":"sine","frequency":440,
+            "envelope":{"attack":0.01,"decay":0,"sustain":1,"release":0.01}}]}]})",
+        "sounds.json"));
+    GameManagerData d;
+    d.effectClips = {"tick"};
+    d.buttonGlobalSound = "tick";
+    EXPECT_EQ(d.UnknownClip("w/G.json"), "");
+    struct Case {
+        const char* name;
+        std::function<void(GameManagerData&)> damage;
+        const char* error;
+    } cases[] = {
+        {"effect", [](GameManagerData& g) { g.effectClips.push_back("tock"); },
+         "w/G.json: effectClips[1]: no sound named \"tock\" in sounds/sounds.json"},
+        {"music", [](GameManagerData& g) { g.musicClips = {"theme"}; }, "w/G.json: musicClips[0]: no sound named \"theme\""},
+        {"click", [](GameManagerData& g) { g.buttonGlobalSound = "clack"; }, "w/G.json: buttonGlobalSound: no sound"},
+        {"no click sound at all", [](GameManagerData& g) { g.buttonGlobalSound.clear(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameManagerData g = d;
+        c.damage(g);
+        const std::string got = g.UnknownClip("w/G.json");
+        if (*c.error) {
+            EXPECT_EQ(got.substr(0, std::string(c.error).size()), c.error) << got;
+        } else {
+            EXPECT_EQ(got, "");
+        }
+    }
+    engine::AudioClips::Clear();
 }
 
 TEST(GameManagerDataTest, MissingFileLeavesTheDefaults) {

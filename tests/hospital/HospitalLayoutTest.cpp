@@ -240,6 +240,10 @@ TEST_F(HospitalLayoutTest, MalformedLayoutNamesTheFileAndField) {
         {"/rooms/receptionDesk/arrivalWayPoint", "nowhere", "rooms.receptionDesk.arrivalWayPoint: no way point named \"nowhere\""},
         {"/rooms/receptionDesk/doctorPad/spawn/yaw", "north", "rooms.receptionDesk.doctorPad.spawn.yaw: expected a number (found a string)"},
         {"/rooms/restroomStore/shelf", 5, "rooms.restroomStore.shelf: expected an object (found a number)"},
+        {"/camera/fieldOfView", 1e39, "camera.fieldOfView: expected a finite number"},
+        {"/rooms/restroom/waitPoint/yaw", -1e39, "rooms.restroom.waitPoint.yaw: expected a finite number"},
+        {"/about", J::parse(std::string(40, '[') + std::string(40, ']')), "about[0][0]"},
+        {"/furniture", J(std::vector<int>(10001, 0)), "furniture: more than 10000 elements"},
     };
     for (const Case& c : cases) {
         J doc = good;
@@ -258,7 +262,7 @@ TEST_F(HospitalLayoutTest, MalformedLayoutNamesTheFileAndField) {
 
     std::string error;
     EXPECT_FALSE(HospitalLayout::Parse("{\"floors\": [", "h.json", &error));
-    EXPECT_NE(error.find("h.json: parse error"), std::string::npos) << error;
+    EXPECT_NE(error.find("h.json: not valid JSON: parse error"), std::string::npos) << error;
     EXPECT_FALSE(HospitalLayout::Parse("[1, 2]", "h.json", &error));
     EXPECT_NE(error.find("h.json: expected an object at the top level"), std::string::npos) << error;
 }

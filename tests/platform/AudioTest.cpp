@@ -179,6 +179,15 @@ TEST(AudioSynth, MalformedDefinitionsNameTheFileAndTheEntry) {
         {sound("\"duration\":1,", R"({"kind":"noise","wave":"sine",)" + env + "}"), "sounds[\"a\"].layers[0].wave: only tones"},
         {sound("\"duration\":1,\"volume\":2,", sine), "sounds[\"a\"].volume: must be from 0 to 1"},
         {"{\"sounds\":[{\"name\":\"a\",\"duration\":1,\"layers\":[]}]}", "sounds[\"a\"].layers: needs at least one layer"},
+        {"{\"sounds\":[]}", "sounds.json: sounds: must not be empty"},
+        {sound("\"duration\":1,", R"({"kind":"tone","wave":"sine","frequency":440,
+               "envelope":{"attack":-1,"decay":0,"sustain":1,"release":0}})"),
+         "sounds[\"a\"].layers[0].envelope.attack: must be from 0 to 10"},
+        {sound("\"duration\":1e39,", sine), "sounds[\"a\"].duration: expected a finite number"},
+        {sound("\"duration\":1,", R"({"kind":"tone","wave":"sine","frequency":440,"sweep":1e39,)" + env + "}"),
+         "sounds[\"a\"].layers[0].sweep: expected a finite number"},
+        {"{\"sounds\":[{\"name\":\"a\",\"duration\":1,\"layers\":[" + std::string(100, '[') + std::string(100, ']') + "]}]}",
+         "sounds.json: sounds[0].layers[0][0]"},
     };
     for (const Case& c : cases) {
         std::string err;

@@ -239,20 +239,20 @@ TEST_F(JsonTest, NumbersBeyondAFloatAreNoFloats) {
 
 TEST_F(JsonTest, ParseAssetWantsAnObjectAndNamesTheFile) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     } cases[] = {
         {R"({"a":1})", ""},
         {"[1]", "dir/a.json: expected an object at the top level (found an array)"},
         {"{", "dir/a.json: not valid JSON: parse error at line 1, column 2"},
-        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]",
-         "dir/a.json: not valid JSON: [0][0]"},
+        {R"({"a":)" + Nested(40) + "}", "dir/a.json: a[0][0][0]"},
+        {R"({"rooms":)" + ManyElements(10001) + "}", "dir/a.json: rooms: more than 10000 elements"},
     };
     for (const auto& c : cases) {
         json::StrictReader r{"dir/a.json"};
         const auto doc = json::ParseAsset(c.text, r);
-        EXPECT_EQ(doc.has_value(), std::string(c.error).empty()) << c.text;
-        EXPECT_EQ(r.error().substr(0, std::string(c.error).size()), c.error) << r.error();
+        EXPECT_EQ(doc.has_value(), std::string(c.error).empty()) << c.text.substr(0, 80);
+        EXPECT_EQ(r.error().substr(0, std::string(c.error).size()), c.error) << r.error().substr(0, 200);
     }
 }
 
