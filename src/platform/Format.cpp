@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <fmt/args.h>
+#include <fmt/format.h>
+
 namespace engine {
 
 std::string ToText(bool v) { return v ? "True" : "False"; }
@@ -26,26 +29,16 @@ std::string ToText(double v) {
 }
 
 std::string FormatArgs(std::string_view pattern, const std::vector<std::string>& args) {
-    std::string out;
-    out.reserve(pattern.size() + 16);
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
-        if (c == '{') {
-            size_t close = pattern.find('}', i);
-            if (close != std::string_view::npos) {
-                std::string_view inner = pattern.substr(i + 1, close - i - 1);
-                size_t idx = 0;
-                auto [p, ec] = std::from_chars(inner.data(), inner.data() + inner.size(), idx);
-                if (ec == std::errc() && p == inner.data() + inner.size() && idx < args.size()) {
-                    out += args[idx];
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out += c;
+    fmt::dynamic_format_arg_store<fmt::format_context> store;
+    store.reserve(args.size(), 0);
+    for (const std::string& a : args) store.push_back(std::string_view(a));
+    try {
+        return fmt::vformat(fmt::string_view(pattern.data(), pattern.size()), store);
+    } catch (const fmt::format_error&) {
+        // A pattern that names an argument it does not get is a slip in the caller's text: show
+        // the text as written rather than lose the line.
+        return std::string(pattern);
     }
-    return out;
 }
 
 }  // namespace engine

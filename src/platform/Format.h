@@ -1,6 +1,11 @@
 #pragma once
 // Positional text formatting with "{0}", "{1}" placeholders, so the game's log texts and labels
-// can be written exactly as they read. "{0:0.0}" style number formats are handled by the callers.
+// can be written exactly as they read; "{{" and "}}" stand for braces. The arguments are printed
+// first as the game's logs print them (booleans as True and False, floats as the shortest text
+// that reads back as the same number), then placed by fmt. A pattern with a placeholder that has
+// no argument comes back as written. The custom number formats of the game's texts ("{0:0.0}",
+// "{1:0.}", "{0:F2}") are no fmt formats; the callers that need them format those numbers
+// themselves.
 #include <sstream>
 #include <string>
 #include <string_view>

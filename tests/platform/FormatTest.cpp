@@ -12,6 +12,8 @@ TEST(Format, PositionalPlaceholders) {
         {"no placeholders", "no placeholders"},
         {"{2} stays when out of range", "{2} stays when out of range"},
         {"{x} and {", "{x} and {"},
+        {"{{0}} is {0}", "{0} is a"},
+        {"{0:>4}|", "   a|"},
     };
     for (const auto& c : cases) EXPECT_EQ(engine::Format(c.pattern, "a", 2), c.expected) << c.pattern;
 }
