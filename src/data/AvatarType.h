@@ -1,25 +1,13 @@
 #pragma once
 // Who an avatar is. Stored as its number in avatar records.
-#include <optional>
-#include <string_view>
+#include "platform/EnumNames.h"
 
-enum class AvatarType : int {
-    customer = 0,
-    doctor = 1,
-    player = 2,
-};
+#define WARDWALK_AVATAR_TYPES(X) \
+    X(customer, 0)               \
+    X(doctor, 1)                 \
+    X(player, 2)
 
-constexpr std::string_view AvatarTypeName(AvatarType type) {
-    switch (type) {
-        case AvatarType::customer: return "customer";
-        case AvatarType::doctor: return "doctor";
-        case AvatarType::player: return "player";
-    }
-    return "";
-}
+enum class AvatarType : int { WARDWALK_AVATAR_TYPES(WARDWALK_ENUM_MEMBER) };
 
-constexpr std::optional<AvatarType> AvatarTypeFromName(std::string_view name) {
-    for (int i = 0; i <= 2; ++i)
-        if (AvatarTypeName(static_cast<AvatarType>(i)) == name) return static_cast<AvatarType>(i);
-    return std::nullopt;
-}
+// AvatarTypeNames, AvatarTypeName and AvatarTypeFromName.
+WARDWALK_ENUM_NAMES(AvatarType, WARDWALK_AVATAR_TYPES)

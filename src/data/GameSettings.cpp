@@ -25,9 +25,6 @@ Holder& Instance() {
     return h;
 }
 
-constexpr std::string_view kRoomTypes =
-    "nil, receptionDesk, dentalRoom1, surgicalRoom1, surgicalRoom2, dentalRoom2, restroom, restroomStore";
-
 void ReadVec3(StrictReader& r, const Value& o, std::string_view path, std::string_view key, glm::vec3& out) {
     float v[3] = {out.x, out.y, out.z};
     r.ReadFloats(o, path, key, v, 3);
@@ -85,10 +82,10 @@ GameSettings::ItemProperty ReadItem(StrictReader& r, const Value& o, std::string
     GameSettings::ItemProperty it;
     r.WarnUnknown(o, p, {"id", "type", "activeTime", "effectType", "value", "title", "desc"});
     r.Read(o, p, "id", it.id);
-    r.ReadEnum(o, p, "type", it.type, ItemTypeFromName, "sustain, consume, permanent");
+    r.ReadEnum(o, p, "type", it.type, ItemTypeNames);
     r.Read(o, p, "activeTime", it.activeTime);
     r.AtLeast(p, "activeTime", it.activeTime, 0);
-    r.ReadEnum(o, p, "effectType", it.effectType, ItemEffectTypeFromName, "moveSpeed, cash, exp, actionTime");
+    r.ReadEnum(o, p, "effectType", it.effectType, ItemEffectTypeNames);
     r.Read(o, p, "value", it.value);
     r.Read(o, p, "title", it.title);
     r.Read(o, p, "desc", it.desc);
@@ -170,7 +167,7 @@ GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::st
     r.WarnUnknown(o, p,
                   {"roomType", "treatment", "playerActionTime", "registrationCost", "treatmentCost", "miniGame",
                    "npcData", "npcUnlockData", "npcLevelupData", "roomUnlockData", "roomLevelupData"});
-    r.ReadEnum(o, p, "roomType", room.roomType, RoomTypeFromName, kRoomTypes);
+    r.ReadEnum(o, p, "roomType", room.roomType, RoomTypeNames);
     r.Read(o, p, "treatment", room.treatment);
     r.Read(o, p, "playerActionTime", room.playerActionTime);
     r.Read(o, p, "registrationCost", room.registrationCost);
@@ -181,7 +178,7 @@ GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::st
         r.WarnUnknown(v, mp, {"rate", "gameType", "actionTime"});
         r.Read(v, mp, "rate", room.miniGame.rate);
         r.Within(mp, "rate", room.miniGame.rate, 0, 1);
-        r.ReadEnum(v, mp, "gameType", room.miniGame.gameType, MiniGameTypeFromName, "dentist");
+        r.ReadEnum(v, mp, "gameType", room.miniGame.gameType, MiniGameTypeNames);
         r.Read(v, mp, "actionTime", room.miniGame.actionTime);
         r.AtLeast(mp, "actionTime", room.miniGame.actionTime, 0);
     });

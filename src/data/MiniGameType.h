@@ -1,20 +1,10 @@
 #pragma once
 // The mini-games a treatment room can offer.
-#include <optional>
-#include <string_view>
+#include "platform/EnumNames.h"
 
-enum class MiniGameType : int {
-    dentist = 0,
-};
+#define WARDWALK_MINI_GAME_TYPES(X) X(dentist, 0)
 
-constexpr std::string_view MiniGameTypeName(MiniGameType type) {
-    switch (type) {
-        case MiniGameType::dentist: return "dentist";
-    }
-    return "";
-}
+enum class MiniGameType : int { WARDWALK_MINI_GAME_TYPES(WARDWALK_ENUM_MEMBER) };
 
-constexpr std::optional<MiniGameType> MiniGameTypeFromName(std::string_view name) {
-    if (name == "dentist") return MiniGameType::dentist;
-    return std::nullopt;
-}
+// MiniGameTypeNames, MiniGameTypeName and MiniGameTypeFromName.
+WARDWALK_ENUM_NAMES(MiniGameType, WARDWALK_MINI_GAME_TYPES)

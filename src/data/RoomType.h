@@ -1,37 +1,20 @@
 #pragma once
 // The hospital's rooms. The member names are part of the save keys ("G.room." + name) and of the
 // settings asset, so they are spelled exactly; the numbers are stored too (dentalRoom2 is 5).
-#include <optional>
-#include <string_view>
+#include "platform/EnumNames.h"
 
-enum class RoomType : int {
-    nil = 0,
-    receptionDesk = 1,
-    dentalRoom1 = 2,
-    surgicalRoom1 = 3,
-    surgicalRoom2 = 4,
-    dentalRoom2 = 5,
-    restroom = 6,
-    restroomStore = 7,
-};
+#define WARDWALK_ROOM_TYPES(X) \
+    X(nil, 0)                  \
+    X(receptionDesk, 1)        \
+    X(dentalRoom1, 2)          \
+    X(surgicalRoom1, 3)        \
+    X(surgicalRoom2, 4)        \
+    X(dentalRoom2, 5)          \
+    X(restroom, 6)             \
+    X(restroomStore, 7)
 
-// "nil", "receptionDesk", ...; "" for a number that is no member.
-constexpr std::string_view RoomTypeName(RoomType type) {
-    switch (type) {
-        case RoomType::nil: return "nil";
-        case RoomType::receptionDesk: return "receptionDesk";
-        case RoomType::dentalRoom1: return "dentalRoom1";
-        case RoomType::surgicalRoom1: return "surgicalRoom1";
-        case RoomType::surgicalRoom2: return "surgicalRoom2";
-        case RoomType::dentalRoom2: return "dentalRoom2";
-        case RoomType::restroom: return "restroom";
-        case RoomType::restroomStore: return "restroomStore";
-    }
-    return "";
-}
+enum class RoomType : int { WARDWALK_ROOM_TYPES(WARDWALK_ENUM_MEMBER) };
 
-constexpr std::optional<RoomType> RoomTypeFromName(std::string_view name) {
-    for (int i = 0; i <= 7; ++i)
-        if (RoomTypeName(static_cast<RoomType>(i)) == name) return static_cast<RoomType>(i);
-    return std::nullopt;
-}
+// RoomTypeNames, RoomTypeName ("nil", "receptionDesk", ...; "" for a number that is no member)
+// and RoomTypeFromName.
+WARDWALK_ENUM_NAMES(RoomType, WARDWALK_ROOM_TYPES)

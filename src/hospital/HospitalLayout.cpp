@@ -479,12 +479,11 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
             const auto t = RoomTypeFromName(it.key());
             if (!t || *t == RoomType::nil)
                 r.Fail(Parser::Join("rooms", it.key()),
-                       "unknown room (expected receptionDesk, dentalRoom1, surgicalRoom1, surgicalRoom2, dentalRoom2, "
-                       "restroom or restroomStore)");
+                       "unknown room (expected one of " + RoomTypeNames.Choices(RoomType::nil) + ")");
         }
-        for (int i = 1; i <= 7 && ps.ok(); ++i) {
-            const RoomType t = static_cast<RoomType>(i);
-            const std::string name(RoomTypeName(t));
+        for (const auto& [t, roomName] : RoomTypeNames.entries) {
+            if (t == RoomType::nil || !ps.ok()) continue;
+            const std::string name(roomName);
             if (const Value* v = r.Object(*rooms, "rooms", name))
                 L.m_Rooms.push_back(ReadRoom(ps, *v, Parser::Join("rooms", name), t, styles, L.m_WayPoints));
         }

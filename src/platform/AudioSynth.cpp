@@ -28,20 +28,6 @@ std::string Num(double v) {
     return s.str();
 }
 
-std::optional<Waveform> WaveFromName(std::string_view n) {
-    if (n == "sine") return Waveform::sine;
-    if (n == "square") return Waveform::square;
-    if (n == "triangle") return Waveform::triangle;
-    if (n == "saw") return Waveform::saw;
-    return std::nullopt;
-}
-
-std::optional<SynthKind> KindFromName(std::string_view n) {
-    if (n == "tone") return SynthKind::tone;
-    if (n == "noise") return SynthKind::noise;
-    return std::nullopt;
-}
-
 std::uint32_t Fnv1a(std::string_view s) {
     std::uint32_t h = 2166136261u;
     for (unsigned char c : s) {
@@ -250,13 +236,13 @@ public:
     void ReadLayer(const json::Value& o, const std::string& path, SynthLayer& l) {
         if (!r.ExpectObject(o, path)) return;
         r.WarnUnknown(o, path, {"kind", "wave", "frequency", "notes", "sweep", "cutoff", "volume", "envelope"});
-        r.ReadEnum(o, path, "kind", l.kind, KindFromName, "tone, noise");
+        r.ReadEnum(o, path, "kind", l.kind, SynthKindNames);
         if (!r.ok()) return;
         const bool tone = l.kind == SynthKind::tone;
         const bool hasFreq = json::Find(o, "frequency") != nullptr;
         const bool hasNotes = json::Find(o, "notes") != nullptr;
         if (tone) {
-            r.ReadEnum(o, path, "wave", l.wave, WaveFromName, "sine, square, triangle, saw");
+            r.ReadEnum(o, path, "wave", l.wave, WaveformNames);
             if (r.ok() && hasFreq == hasNotes)
                 r.Fail(path, "a tone needs either \"frequency\" or \"notes\" (not both)");
         } else {

@@ -27,10 +27,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/EnumNames.h"
+
 namespace engine {
 
-enum class Waveform { sine, square, triangle, saw };
-enum class SynthKind { tone, noise };
+#define WARDWALK_WAVEFORMS(X) X(sine, 0) X(square, 1) X(triangle, 2) X(saw, 3)
+enum class Waveform { WARDWALK_WAVEFORMS(WARDWALK_ENUM_MEMBER) };
+WARDWALK_ENUM_NAMES(Waveform, WARDWALK_WAVEFORMS)
+
+#define WARDWALK_SYNTH_KINDS(X) X(tone, 0) X(noise, 1)
+enum class SynthKind { WARDWALK_SYNTH_KINDS(WARDWALK_ENUM_MEMBER) };
+WARDWALK_ENUM_NAMES(SynthKind, WARDWALK_SYNTH_KINDS)
 
 struct Envelope {
     float attack = 0.005f;  // seconds from silence to full level

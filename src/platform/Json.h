@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/EnumNames.h"
+
 namespace engine::json {
 
 using Value = nlohmann::ordered_json;
@@ -127,6 +129,13 @@ public:
     void Within(std::string_view path, std::string_view key, double value, double lo, double hi);
     // A list that must hold something: "<path.key>: must not be empty".
     void NotEmpty(std::string_view path, std::string_view key, std::size_t size);
+
+    // The same from an enumeration's name table; the choices come from the table.
+    template <typename E, std::size_t N>
+    void ReadEnum(const Value& object, std::string_view path, std::string_view key, E& out,
+                  const EnumTable<E, N>& table) {
+        ReadEnum(object, path, key, out, [&](std::string_view n) { return table.FromName(n); }, table.Choices());
+    }
 
     // The member as an object / array, or nullptr after recording a fault. An optional array that
     // is absent gives nullptr without a fault.
