@@ -6,7 +6,12 @@
 //
 // The file is checked field by field when it is loaded: every field must be present with its
 // type (only `specialDatas` may be left out, for an ordinary level). Enumerations are written by
-// member name ("dentalRoom1", "sustain", "dentist"). Vectors are [x, y, z].
+// member name ("dentalRoom1", "sustain", "dentist"). Vectors are [x, y, z]. Numbers must be
+// finite and in range: no cost, experience, time or distance below 0; speeds, the rotation
+// speed, the spawn interval, carryNum, bucketUseTimes and the money-stack sizes above 0; rates
+// from 0 to 1; the room, figure and record lists not empty. Ids must name their records: a
+// room's doctor record in m_DoctorProperty, and, when the file gives avatarFigures, every figure
+// it names.
 #include <glm/vec3.hpp>
 
 #include <optional>
