@@ -146,7 +146,7 @@ private:
         return false;
     }
 
-    static constexpr std::size_t kMaxPathChars = 200;
+    static constexpr std::size_t kMaxPathChars = 60;
 
     Value& m_Root;
     const Limits& m_Limits;

@@ -181,7 +181,8 @@ ReadResult ReadStoreFile(const fs::path& path) {
     if (text.empty()) return Fail("empty file");
 
     auto doc = json::Parse(text, &why);
-    if (!doc) return Fail("not valid JSON, truncated or damaged: " + why);
+    if (!doc && why.rfind("parse error", 0) == 0) return Fail("not valid JSON, truncated or damaged: " + why);
+    if (!doc) return Fail("beyond anything the game writes: " + why);
     if (!doc->is_object()) return Fail("not a JSON object");
     auto format = json::GetInt(*doc, "format");
     if (!format) return Fail("no format version");
