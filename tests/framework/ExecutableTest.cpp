@@ -214,10 +214,16 @@ TEST_F(Executable, MalformedSettingsExitOneNamingTheFileAndField) {
 }
 
 // A run without a limit quits on SIGTERM, SIGINT or SIGHUP (the terminal closed) through the
-// normal path: saved, reported, 0.
+// normal path: saved, reported, 0. Started to outlive its terminal (SIGHUP ignored, as nohup
+// does), it goes on at SIGHUP and quits at the next SIGTERM.
 TEST_F(Executable, SignalsQuitCleanlyWithTheSaveFlushed) {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(sig);
+    struct Case {
+        int sig;
+        bool hupIgnored;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGHUP, true}};
+    for (const Case& c : cases) {
+        const int sig = c.sig;
+        SCOPED_TRACE(std::to_string(sig) + (c.hupIgnored ? " with SIGHUP ignored" : ""));
         fs::remove_all(dir / "data");
         fs::remove(dir / "report.json");
         const std::string data = (dir / "data").string();
@@ -227,12 +233,33 @@ TEST_F(Executable, SignalsQuitCleanlyWithTheSaveFlushed) {
         posix_spawn_file_actions_init(&io);
         posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+        // The child starts with the signals at their defaults whatever this process has (or with
+        // SIGHUP ignored, for the nohup case).
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int s : {SIGTERM, SIGINT, SIGHUP})
+            if (!(c.hupIgnored && s == SIGHUP)) sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        struct sigaction ignore {}, before {};
+        ignore.sa_handler = SIG_IGN;
+        if (c.hupIgnored) ::sigaction(SIGHUP, &ignore, &before);
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, WARDWALK_EXE, &io, nullptr, const_cast<char* const*>(argv), environ), 0);
+        const int spawned = posix_spawn(&pid, WARDWALK_EXE, &io, &attr, const_cast<char* const*>(argv), environ);
+        if (c.hupIgnored) ::sigaction(SIGHUP, &before, nullptr);
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&io);
+        ASSERT_EQ(spawned, 0);
         // Let it boot into the hospital; it runs until told otherwise.
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         ASSERT_EQ(::kill(pid, sig), 0);
+        if (c.hupIgnored) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "quit on an ignored SIGHUP";
+            ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << "killed instead of quitting";

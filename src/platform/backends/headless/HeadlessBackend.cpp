@@ -44,9 +44,13 @@ void InstallQuitSignals() {
     struct sigaction sa {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
     // SIGHUP is the terminal being closed: as much a request to quit as Ctrl+C, and the
-    // player's progress is flushed the same way.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    // player's progress is flushed the same way; unless the game was started to outlive its
+    // terminal (nohup), which leaves SIGHUP ignored.
+    struct sigaction hup {};
+    if (sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
 }
 
 bool QuitSignalled() { return g_QuitSignal != 0; }
