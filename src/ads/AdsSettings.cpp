@@ -29,15 +29,10 @@ void CheckUnitId(StrictReader& r, std::string_view key, const std::string& v) {
 }  // namespace
 
 std::optional<AdsSettings> AdsSettings::Parse(std::string_view text, const std::string& fileName, std::string* error) {
-    std::string parseError;
-    auto doc = json::Parse(text, &parseError);
-    if (!doc) {
-        if (error) *error = fileName + ": " + parseError;
-        return std::nullopt;
-    }
     StrictReader r(fileName);
     AdsSettings s;
-    if (r.ExpectObject(*doc, "")) {
+    const std::optional<json::Value> doc = json::ParseAsset(text, r);
+    if (doc) {
         r.Read(*doc, "", "sdkKey", s.sdkKey);
         r.Read(*doc, "", "bannerAdUnitId", s.bannerAdUnitId);
         r.Read(*doc, "", "interstitialAdUnitId", s.interstitialAdUnitId);

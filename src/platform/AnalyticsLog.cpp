@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <random>
-#include <sstream>
 
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -187,11 +186,9 @@ void AnalyticsLog::LogEvent(std::string_view name) {
 
 std::vector<json::Value> ReadAnalyticsLog(const std::filesystem::path& file) {
     std::vector<json::Value> out;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return out;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    const std::optional<std::string> read = ReadRegularFile(file, kMaxReadBytes, nullptr);
+    if (!read) return out;
+    const std::string& text = *read;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t nl = text.find('\n', start);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/Json.h"
 #include "platform/Screen.h"
 
@@ -377,30 +378,14 @@ struct LineReader {
     }
 };
 
-bool ReadRegularFile(const fs::path& file, std::uintmax_t maxBytes, std::optional<std::string>* out, std::string* error) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
-    if (ec || st.type() == fs::file_type::not_found) {
-        out->reset();
-        return true;
-    }
-    if (st.type() != fs::file_type::regular) {
-        if (error) *error = file.string() + ": not a regular file";
-        return false;
-    }
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > maxBytes) {
-        if (error) *error = file.string() + (ec ? ": cannot be read" : ": larger than " + std::to_string(maxBytes) + " bytes");
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
-        if (error) *error = file.string() + ": cannot be read";
-        return false;
-    }
-    *out = std::move(text);
-    return true;
+// A file the journal keeps or reads, through the engine's reader of outside files (regular files
+// only, within a size). A missing file is no error: the run started without that save.
+bool ReadJournalFile(const fs::path& file, std::uintmax_t maxBytes, std::optional<std::string>* out, std::string* error) {
+    std::string why;
+    *out = engine::ReadRegularFile(file, static_cast<std::size_t>(maxBytes), &why);
+    if (*out || why == "missing") return true;
+    if (error) *error = file.string() + ": " + why;
+    return false;
 }
 
 }  // namespace
@@ -433,8 +418,8 @@ void Journal::RunFrame(float dt, double realDt) {
 }
 
 bool Journal::ReadStartingPrefs(const fs::path& dataDir, JournalStart* start, std::string* error) {
-    return ReadRegularFile(dataDir / "prefs.json", kMaxPrefsBytes, &start->prefs, error) &&
-           ReadRegularFile(dataDir / "prefs.json.bak", kMaxPrefsBytes, &start->prefsBackup, error);
+    return ReadJournalFile(dataDir / "prefs.json", kMaxPrefsBytes, &start->prefs, error) &&
+           ReadJournalFile(dataDir / "prefs.json.bak", kMaxPrefsBytes, &start->prefsBackup, error);
 }
 
 bool Journal::StartRecording(const fs::path& file, const JournalStart& start, std::string* error) {
@@ -504,7 +489,7 @@ std::optional<JournalContents> Journal::Read(const fs::path& file, std::string* 
     };
     std::optional<std::string> text;
     std::string why;
-    if (!ReadRegularFile(file, kMaxFileBytes, &text, &why)) return fail("journal " + why);
+    if (!ReadJournalFile(file, kMaxFileBytes, &text, &why)) return fail("journal " + why);
     if (!text) return fail("journal " + file.string() + ": no such file");
     if (text->empty()) return fail("journal " + file.string() + ": empty file");
 

@@ -252,11 +252,11 @@ TEST_F(JournalTest, AMalformedJournalIsAnErrorNamingTheFileAndLine) {
     // Only a regular file is read: not a folder, not a FIFO (which would block for ever).
     std::string error;
     EXPECT_FALSE(Journal::Read(dir, &error));
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
     const fs::path fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(Journal::Read(fifo, &error));
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
     EXPECT_FALSE(Journal::Read(dir / "missing.jsonl", &error));
     EXPECT_NE(error.find("no such file"), std::string::npos) << error;
 }
@@ -293,7 +293,7 @@ TEST_F(JournalTest, TheStartingSaveTravelsWithTheJournal) {
 
     fs::create_directories(dir / "odd" / "prefs.json");
     EXPECT_FALSE(Journal::ReadStartingPrefs(dir / "odd", &none, &error));
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
 
     // A journal that cannot be written is an error naming the file.
     EXPECT_FALSE(Journal::StartRecording(dir / "no" / "such" / "folder" / "j.jsonl", start, &error));
