@@ -10,6 +10,7 @@
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/Routine.h"
 
@@ -17,6 +18,18 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Behaviour;
+
+// The per-frame hooks a behaviour takes part in. The frame's passes keep one list per hook, so a
+// behaviour without, say, an Update of its own (most mesh renderers, for one) costs no pass
+// anything. Found from the type when the component is added.
+enum BehaviourHook : std::uint8_t {
+    kHookFixedUpdate = 1 << 0,
+    kHookUpdate = 1 << 1,
+    kHookLateUpdate = 1 << 2,
+    kHookOnGUI = 1 << 3,
+    kAllFrameHooks = kHookFixedUpdate | kHookUpdate | kHookLateUpdate | kHookOnGUI,
+};
 
 class Component {
 public:
@@ -71,14 +84,49 @@ public:
     void StopCoroutine(Coroutine routine);
     void StopAllCoroutines();
 
+    // Which of the frame hooks this behaviour's type overrides (BehaviourHook bits).
+    std::uint8_t frameHooks() const { return m_Hooks; }
+
+    // The passes' test: enabled, awake, not destroyed, and on an object active in the hierarchy.
+    inline bool runs() const;
+
+    // Hook lists the behaviour is in; internal to the world (positions in each list, -1 when not).
+    static constexpr int kListCount = 5;  // the four frame hooks, then every behaviour
+
 private:
     friend class GameObject;
     friend class World;
+    std::int32_t m_Slots[kListCount] = {-1, -1, -1, -1, -1};
+    std::uint8_t m_Hooks = kAllFrameHooks;
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_StartQueued = false;
     bool m_EnableCalled = false;  // OnEnable ran and OnDisable has not
 };
+
+namespace detail {
+// A hook counts as overridden unless naming it on T gives the base class's own member; anything
+// unusual (a hidden overload, a private override) counts as overridden, which only costs a call.
+template <typename T> concept InheritsFixedUpdate =
+    std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+template <typename T> concept InheritsUpdate = std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+template <typename T> concept InheritsLateUpdate =
+    std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+template <typename T> concept InheritsOnGUI = std::is_same_v<decltype(&T::OnGUI), void (Behaviour::*)()>;
+
+template <typename T> constexpr std::uint8_t FrameHooksOf() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return 0;
+    } else {
+        std::uint8_t m = 0;
+        if constexpr (!InheritsFixedUpdate<T>) m |= kHookFixedUpdate;
+        if constexpr (!InheritsUpdate<T>) m |= kHookUpdate;
+        if constexpr (!InheritsLateUpdate<T>) m |= kHookLateUpdate;
+        if constexpr (!InheritsOnGUI<T>) m |= kHookOnGUI;
+        return m;
+    }
+}
+}  // namespace detail
 
 }  // namespace engine

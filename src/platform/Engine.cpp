@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/HierarchyVersion.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -24,10 +23,6 @@ struct EngineState {
     bool quit = false;
     int targetFrameRate = -1;
     double fixedAccumulator = 0;
-    // Which behaviours take part in the passes, as of a hierarchy version: the check walks each
-    // object's parents, and a frame asks it of every behaviour in each of its passes.
-    unsigned runningVersion = 0;
-    std::vector<char> running;
 };
 
 // Never destroyed: services that live to the end of the process (a scene kept until exit) remove
@@ -43,24 +38,17 @@ void RunHooks(FramePhase phase) {
         if (hooks[i].phase == phase && hooks[i].fn) hooks[i].fn();
 }
 
+// One pass over the behaviours that have the hook. The test per behaviour reads flags only (an
+// object's place in the active hierarchy is kept up to date as it changes), so a change made by a
+// behaviour in the pass counts from the next behaviour on at no extra cost.
 template <typename F>
-void ForRunning(F&& f) {
-    World& w = World::Get();
+void RunPass(World::List which, F&& f) {
+    const std::vector<Behaviour*>& l = World::Get().list(which);
     // Behaviours added during the pass wait for the next frame.
-    const size_t n = w.behaviours.size();
-    EngineState& st = State();
-    // Both start at version 0 with no behaviours; any behaviour added since changes the size.
-    if (st.runningVersion != detail::g_HierarchyVersion || st.running.size() != n) {
-        st.running.resize(n);
-        for (size_t i = 0; i < n; ++i) st.running[i] = w.behaviours[i] && w.behaviours[i]->isActiveAndEnabled();
-        st.runningVersion = detail::g_HierarchyVersion;
-    }
+    const size_t n = l.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = w.behaviours[i];
-        // Once a behaviour changed the scene during the pass, the rest of it asks afresh.
-        const bool run = st.runningVersion == detail::g_HierarchyVersion ? st.running[i] != 0
-                                                                          : b && b->isActiveAndEnabled();
-        if (run) f(b);
+        Behaviour* b = l[i];
+        if (b && b->runs()) f(b);
     }
 }
 
@@ -85,24 +73,24 @@ void Engine::Frame(float unscaledDelta, double realDelta) {
         st.fixedAccumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
-        ForRunning([](Behaviour* b) { b->FixedUpdate(); });
+        RunPass(World::kFixedUpdateList, [](Behaviour* b) { b->FixedUpdate(); });
         RunHooks(FramePhase::fixedStep);
         t.inFixedStep = false;
     }
 
     w.RunPendingStarts();
-    ForRunning([](Behaviour* b) {
+    RunPass(World::kUpdateList, [](Behaviour* b) {
         if (b->started()) b->Update();
     });
     RoutineScheduler::Get().RunAfterUpdate();
     RunHooks(FramePhase::afterUpdate);
-    ForRunning([](Behaviour* b) {
+    RunPass(World::kLateUpdateList, [](Behaviour* b) {
         if (b->started()) b->LateUpdate();
     });
     RunHooks(FramePhase::afterLateUpdate);
     SceneManager::Step();
 
-    ForRunning([](Behaviour* b) { b->OnGUI(); });
+    RunPass(World::kOnGUIList, [](Behaviour* b) { b->OnGUI(); });
     RunHooks(FramePhase::render);
     RoutineScheduler::Get().RunEndOfFrame();
     w.FlushDestroyed();

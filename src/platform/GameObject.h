@@ -29,7 +29,8 @@ public:
     Scene scene() const;
 
     bool activeSelf() const { return m_ActiveSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date as objects are (de)activated and reparented, so asking costs nothing.
+    bool activeInHierarchy() const { return m_ActiveInHierarchy; }
     void SetActive(bool value);
     bool destroyed() const { return m_Destroyed; }
 
@@ -37,7 +38,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), detail::FrameHooksOf<T>());
         return raw;
     }
     template <typename T> T* GetComponent() const {
@@ -71,11 +72,12 @@ private:
     friend class SceneManager;
     friend class Behaviour;
     explicit GameObject(std::string name);
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(std::unique_ptr<Component> c, std::uint8_t frameHooks);
+    // Recomputes the cached active-in-hierarchy flag of this object and, where it changed, below.
+    void RefreshActiveInHierarchy();
     void OnParentChanged(bool wasRoot);
     void SetSceneOfTree(int sceneId);
     int RootIndex() const;
-    void PropagateActive(bool becameActive);
     template <typename T> static T* FindIn(const GameObject* go, bool includeInactive);
     template <typename T> static void CollectIn(const GameObject* go, std::vector<T*>& out, bool includeInactive);
     static void ForEachLoadedRoot(bool (*visit)(GameObject*, void*), void* ctx);
@@ -86,8 +88,13 @@ private:
     std::uint64_t m_InstanceId = 0;
     int m_SceneId = 0;
     bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = true;
     bool m_Destroyed = false;
 };
+
+inline bool Behaviour::runs() const {
+    return m_Enabled && m_Awoken && !destroyed() && gameObject()->activeInHierarchy();
+}
 
 // A handle that notices when its object is destroyed.
 template <typename T>

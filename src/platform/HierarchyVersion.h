@@ -1,6 +1,5 @@
 #pragma once
-// Counters that tell the UI's cached walks of the scene, and the frame's list of running
-// behaviours, whether they are still good.
+// Counters that tell the UI's cached walks of the scene whether they are still good.
 //
 // hierarchy: raised when an object is created, reparented, reordered, (de)activated or destroyed,
 //            and when a component is added, destroyed, enabled, disabled, woken or put to sleep.

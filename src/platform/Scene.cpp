@@ -42,7 +42,7 @@ void Build(SceneData& scene, const SceneManager::Builder& builder) {
 void UnloadNow(SceneData& scene) {
     World& w = World::Get();
     const int id = scene.id;
-    for (GameObject* root : std::vector<GameObject*>(scene.roots)) w.DestroyNow(root);
+    w.DestroyRoots(scene);
     w.RemoveScene(id);
 }
 

@@ -19,13 +19,22 @@ World::World() { Reset(); }
 void World::Reset() {
     detail::TouchHierarchy();
     // Destroy everything without hooks running on half-torn state: disable, destroy, free.
-    for (auto& s : m_Scenes)
-        for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
+    for (size_t i = 0; i < m_Scenes.size(); ++i) DestroyRoots(*m_Scenes[i]);
     RoutineScheduler::Get().Clear();
     m_Owned.clear();
-    m_Alive.clear();
+    // Whatever is left (components of objects freed above) is gone too: every slot moves on a
+    // generation, so no id from before reads as alive.
+    m_FreeSlots.clear();
+    for (std::uint32_t slot = 0; slot < m_Generations.size(); ++slot) {
+        std::uint32_t& g = m_Generations[slot];
+        if (g == 0) continue;  // retired
+        ++g;
+        if (g != 0) m_FreeSlots.push_back(slot);
+    }
+    std::reverse(m_FreeSlots.begin(), m_FreeSlots.end());  // lowest slots first, as a fresh table
     m_Scenes.clear();
-    behaviours.clear();
+    for (auto& l : m_Lists) l.clear();
+    m_NeedsCompact = false;
     pendingStart.clear();
     pendingWake.clear();
     pendingDestroy.clear();
@@ -37,6 +46,46 @@ void World::Reset() {
     persistent.persistent = true;
     persistentScene = persistent.id;
     activeScene = 0;
+}
+
+std::uint64_t World::NewId() {
+    std::uint32_t slot;
+    if (!m_FreeSlots.empty()) {
+        slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(m_Generations.size());
+        m_Generations.push_back(1);
+    }
+    return (static_cast<std::uint64_t>(m_Generations[slot]) << 32) | slot;
+}
+
+void World::Unregister(std::uint64_t id) {
+    if (!Alive(id)) return;  // twice would hand the slot out twice
+    const std::uint32_t slot = static_cast<std::uint32_t>(id);
+    // A slot whose generation would wrap is retired rather than risk an old id matching again.
+    if (++m_Generations[slot] != 0) m_FreeSlots.push_back(slot);
+}
+
+void World::AddBehaviour(Behaviour* b) {
+    auto add = [b](std::vector<Behaviour*>& l, std::int32_t& slot) {
+        slot = static_cast<std::int32_t>(l.size());
+        l.push_back(b);
+    };
+    for (int i = 0; i < kAllList; ++i)
+        if (b->m_Hooks & (1u << i)) add(m_Lists[i], b->m_Slots[i]);
+    add(m_Lists[kAllList], b->m_Slots[kAllList]);
+}
+
+void World::RemoveBehaviour(Behaviour* b) {
+    for (int i = 0; i < Behaviour::kListCount; ++i) {
+        std::int32_t& slot = b->m_Slots[i];
+        if (slot < 0) continue;
+        auto& l = m_Lists[i];
+        if (static_cast<size_t>(slot) < l.size() && l[static_cast<size_t>(slot)] == b) l[static_cast<size_t>(slot)] = nullptr;
+        slot = -1;
+        m_NeedsCompact = true;
+    }
 }
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> go) {
@@ -166,32 +215,63 @@ void World::DestroyComponentNow(Component* c) {
         }
         if (b->m_Awoken) b->OnDestroy();
         RoutineScheduler::Get().StopAll(b);
-        auto it = std::find(behaviours.begin(), behaviours.end(), b);
-        if (it != behaviours.end()) *it = nullptr;
-        std::replace(pendingStart.begin(), pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
-        m_NeedsCompact = true;
+        RemoveBehaviour(b);
+        if (b->m_StartQueued)
+            std::replace(pendingStart.begin(), pendingStart.end(), b, static_cast<Behaviour*>(nullptr));
     }
     Unregister(c->m_InstanceId);
 }
 
-void World::DestroyNow(GameObject* go) {
+void World::DestroyNow(GameObject* go) { DestroyNow(go, false, nullptr); }
+
+void World::DestroyNow(GameObject* go, bool byOwner, const Transform* owner) {
     if (!go || !m_Owned.count(go)) return;
     detail::TouchHierarchy();
     MarkDestroyed(go);
-    // Hooks run parent first, in component order; then the children go.
+    // Hooks run parent first, in component order; then the children go, last first. The parent
+    // lets go of each child itself, from the back, so a parent of thousands is not searched once
+    // per child.
     for (size_t i = 0; i < go->m_Components.size(); ++i) {
         Component* c = go->m_Components[i].get();
         if (Alive(c->m_InstanceId)) DestroyComponentNow(c);
     }
-    while (!go->m_Transform.children().empty()) DestroyNow(go->m_Transform.children().back()->gameObject());
-    if (go->m_Transform.parent()) {
-        go->m_Transform.Detach();
-    } else if (SceneData* s = SceneById(go->m_SceneId)) {
-        s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), go), s->roots.end());
+    auto& children = go->m_Transform.m_Children;
+    while (!children.empty()) {
+        Transform* child = children.back();
+        DestroyNow(child->gameObject(), true, &go->m_Transform);
+        // Its hooks may have changed the list; the child is then looked for (it is freed: its
+        // address is only compared).
+        if (!children.empty() && children.back() == child) {
+            children.pop_back();
+        } else if (auto it = std::find(children.rbegin(), children.rend(), child); it != children.rend()) {
+            children.erase(std::next(it).base());
+        }
     }
-    pendingWake.erase(std::remove(pendingWake.begin(), pendingWake.end(), go), pendingWake.end());
+    const bool ownerLetsGo = byOwner && go->m_Transform.parent() == owner;
+    if (ownerLetsGo) {
+        go->m_Transform.m_Parent = nullptr;
+    } else if (go->m_Transform.parent()) {
+        go->m_Transform.Detach();
+    } else {
+        if (SceneData* s = SceneById(go->m_SceneId)) {
+            // Search from the back: what goes is usually what came last.
+            auto it = std::find(s->roots.rbegin(), s->roots.rend(), go);
+            if (it != s->roots.rend()) s->roots.erase(std::next(it).base());
+        }
+    }
+    if (!pendingWake.empty())
+        pendingWake.erase(std::remove(pendingWake.begin(), pendingWake.end(), go), pendingWake.end());
     Unregister(go->m_InstanceId);
     m_Owned.erase(go);
+}
+
+void World::DestroyRoots(SceneData& scene) {
+    // Destroy hooks may make new objects in the scene; those go as well.
+    while (!scene.roots.empty()) {
+        std::vector<GameObject*> roots;
+        roots.swap(scene.roots);
+        for (GameObject* r : roots) DestroyNow(r, true, nullptr);
+    }
 }
 
 void World::FlushDestroyed() {
@@ -216,16 +296,27 @@ void World::FlushDestroyed() {
 
 void World::Compact() {
     detail::TouchHierarchy();
-    behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+    for (int i = 0; i < Behaviour::kListCount; ++i) {
+        auto& l = m_Lists[i];
+        size_t out = 0;
+        for (size_t k = 0; k < l.size(); ++k) {
+            Behaviour* b = l[k];
+            if (!b) continue;
+            b->m_Slots[i] = static_cast<std::int32_t>(out);
+            l[out++] = b;
+        }
+        l.resize(out);
+    }
     m_NeedsCompact = false;
 }
 
 namespace {
 template <typename F>
 void ForAwakeBehaviours(World& w, F&& f) {
-    const size_t n = w.behaviours.size();
+    auto& all = w.behaviours();
+    const size_t n = all.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = w.behaviours[i];
+        Behaviour* b = all[i];
         if (!b || b->destroyed() || !b->gameObject()->activeInHierarchy()) continue;
         f(b);
     }
@@ -253,10 +344,10 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     World& w = World::Get();
     GameObject* go = w.Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     go->m_InstanceId = w.NewId();
-    w.Register(go->m_InstanceId);
     detail::TouchHierarchy();
     if (parent) {
         go->m_SceneId = parent->gameObject()->m_SceneId;
+        go->m_ActiveInHierarchy = parent->gameObject()->m_ActiveInHierarchy;
         go->m_Transform.m_Parent = parent;
         parent->m_Children.push_back(&go->m_Transform);
     } else {
@@ -277,10 +368,12 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 Scene GameObject::scene() const { return Scene(m_SceneId); }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &m_Transform; t; t = t->parent())
-        if (!t->gameObject()->m_ActiveSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* p = m_Transform.parent();
+    const bool now = m_ActiveSelf && (!p || p->gameObject()->m_ActiveInHierarchy);
+    if (now == m_ActiveInHierarchy) return;  // then nothing below changes either
+    m_ActiveInHierarchy = now;
+    for (Transform* c : m_Transform.children()) c->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
@@ -291,29 +384,32 @@ void GameObject::SetActive(bool value) {
     if (!value) {
         if (parentActive && w.CanWake(this)) w.Sleep(this);
         m_ActiveSelf = false;
+        RefreshActiveInHierarchy();
     } else {
         m_ActiveSelf = true;
+        RefreshActiveInHierarchy();
         if (parentActive && w.CanWake(this)) w.WakeTree(this);
     }
     m_Transform.Touch();
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameHooks) {
     World& w = World::Get();
     Component* raw = c.get();
     raw->m_GameObject = this;
     raw->m_InstanceId = w.NewId();
-    w.Register(raw->m_InstanceId);
     detail::TouchHierarchy();
     m_Components.push_back(std::move(c));
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
-        w.behaviours.push_back(b);
+        b->m_Hooks = frameHooks;
+        w.AddBehaviour(b);
         if (w.CanWake(this)) w.Wake(b);
     }
 }
 
 void GameObject::OnParentChanged(bool wasRoot) {
     World& w = World::Get();
+    RefreshActiveInHierarchy();
     SceneData* s = w.SceneById(m_SceneId);
     if (wasRoot && s) s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), this), s->roots.end());
     if (!m_Transform.parent()) {

@@ -24,11 +24,16 @@ class World {
 public:
     static World& Get();
 
-    // Objects
-    std::uint64_t NewId() { return m_NextId++; }
-    void Register(std::uint64_t id) { m_Alive.emplace(id, true); }
-    void Unregister(std::uint64_t id) { m_Alive.erase(id); }
-    bool Alive(std::uint64_t id) const { return m_Alive.count(id) != 0; }
+    // Objects. An instance id is a slot of the alive table and that slot's generation: the slot
+    // is used again once its object is gone, under the next generation, so an old id never reads
+    // as alive and the check is one array read.
+    std::uint64_t NewId();
+    void Unregister(std::uint64_t id);
+    bool Alive(std::uint64_t id) const {
+        const std::uint32_t slot = static_cast<std::uint32_t>(id);
+        return slot < m_Generations.size() && m_Generations[slot] == static_cast<std::uint32_t>(id >> 32) &&
+               (id >> 32) != 0;
+    }
     GameObject* Adopt(std::unique_ptr<GameObject> go);
 
     // Scenes
@@ -49,14 +54,20 @@ public:
     void Wake(Behaviour* b);
     void Sleep(GameObject* go);
 
-    // Behaviours
-    std::vector<Behaviour*> behaviours;
+    // Behaviours: one list per frame hook (the behaviours whose type has it) and one of all, each
+    // in the order the behaviours were added. A destroyed behaviour leaves a hole at once, so a
+    // pass in progress skips it; the holes are closed at the end of the frame.
+    enum List { kFixedUpdateList, kUpdateList, kLateUpdateList, kOnGUIList, kAllList };
+    std::vector<Behaviour*>& list(List l) { return m_Lists[l]; }
+    std::vector<Behaviour*>& behaviours() { return m_Lists[kAllList]; }
     std::vector<Behaviour*> pendingStart;
     void RunPendingStarts();
 
     // Destruction
     void MarkDestroyed(GameObject* go);
     void DestroyNow(GameObject* go);
+    // Destroys every root of the scene (and so everything in it), in root order.
+    void DestroyRoots(SceneData& scene);
     void DestroyComponentNow(Component* c);
     // With their ids: an entry may be freed already (a child goes with its parent queued before it),
     // so it is looked up by id before it is touched.
@@ -71,13 +82,20 @@ public:
 
     void Reset();
 
+    void AddBehaviour(Behaviour* b);
+
 private:
     World();
     void Compact();
-    std::unordered_map<std::uint64_t, bool> m_Alive;
+    void RemoveBehaviour(Behaviour* b);
+    // `byOwner`: the parent `owner` (or, when null, the scene's root list) is going through its
+    // objects and lets go of this one itself.
+    void DestroyNow(GameObject* go, bool byOwner, const Transform* owner);
+    std::vector<std::uint32_t> m_Generations;  // per slot; the live generation, or a dead one
+    std::vector<std::uint32_t> m_FreeSlots;
+    std::vector<Behaviour*> m_Lists[Behaviour::kListCount];
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> m_Owned;
     std::vector<std::unique_ptr<SceneData>> m_Scenes;
-    std::uint64_t m_NextId = 1;
     int m_NextSceneId = 1;
     bool m_NeedsCompact = false;
 };

@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "platform/GameObject.h"
+#include "platform/World.h"
 
 using namespace engine;
 
@@ -74,6 +75,102 @@ TEST_F(FramePassTest, ADestroyedComponentLeavesThePassesAndTheOthersKeepTheirTur
     d->onUpdate = [&] { c->gameObject()->SetActive(false); };
     Frames(1);  // d starts
     EXPECT_EQ(Frame(), (Log{"b.Update", "d.Update", "b.Late", "d.Late"}));
+}
+
+// Only the hooks its type has: a behaviour with none of its own is in no pass's list.
+struct Quiet : Behaviour {
+    void Start() override { g_Log.push_back(name() + ".Start"); }
+};
+struct LateOnly : Behaviour {
+    void LateUpdate() override { g_Log.push_back(name() + ".Late"); }
+};
+struct StepChild : Step {};  // inherits its parent class's hooks
+
+TEST_F(FramePassTest, EachPassListsTheBehavioursWhoseTypeHasTheHook) {
+    World& w = World::Get();
+    const size_t updates = w.list(World::kUpdateList).size(), lates = w.list(World::kLateUpdateList).size(),
+                 fixed = w.list(World::kFixedUpdateList).size(), all = w.behaviours().size();
+    Quiet* q = GameObject::Create("q")->AddComponent<Quiet>();
+    auto* l = GameObject::Create("l")->AddComponent<LateOnly>();
+    auto* s = GameObject::Create("s")->AddComponent<StepChild>();
+    EXPECT_EQ(q->frameHooks(), 0);
+    EXPECT_EQ(l->frameHooks(), kHookLateUpdate);
+    EXPECT_EQ(s->frameHooks(), kHookUpdate | kHookLateUpdate);
+    EXPECT_EQ(w.list(World::kUpdateList).size(), updates + 1);
+    EXPECT_EQ(w.list(World::kLateUpdateList).size(), lates + 2);
+    EXPECT_EQ(w.list(World::kFixedUpdateList).size(), fixed);
+    EXPECT_EQ(w.behaviours().size(), all + 3);
+    EXPECT_EQ(Frame(), (Log{"q.Start", "a.Update", "b.Update", "c.Update", "s.Update", "a.Late", "b.Late", "c.Late",
+                            "l.Late", "s.Late"}));
+    EXPECT_EQ(Frame(), (Log{"a.Update", "b.Update", "c.Update", "s.Update", "a.Late", "b.Late", "c.Late", "l.Late",
+                            "s.Late"}));
+}
+
+// Added, removed, enabled and disabled in the middle of a pass, the lists stay right for the rest of
+// that pass and for the next frame, and the holes left by the destroyed are closed without losing
+// anyone's place.
+TEST_F(FramePassTest, ListsStayRightWhenBehavioursComeAndGoMidPass) {
+    Step* d = nullptr;
+    a->onUpdate = [&] {
+        d = GameObject::Create("d")->AddComponent<Step>();  // waits for the next frame
+        GameObject::DestroyImmediate(b->gameObject());      // leaves the pass at once
+        c->set_enabled(false);
+    };
+    EXPECT_EQ(Frame(), (Log{"a.Update", "a.Late"}));
+    a->onUpdate = [&] {
+        c->set_enabled(true);
+        GameObject::Destroy(d);  // the component at once; its object stays
+    };
+    EXPECT_EQ(Frame(), (Log{"a.Update", "c.Update", "a.Late", "c.Late"}));
+    ASSERT_NE(d, nullptr);
+    a->onUpdate = nullptr;
+    // Many come and go; the survivors keep their order.
+    std::vector<Step*> more;
+    for (int i = 0; i < 6; ++i) more.push_back(GameObject::Create("m" + std::to_string(i))->AddComponent<Step>());
+    Frames(1);
+    GameObject::DestroyImmediate(more[0]->gameObject());
+    GameObject::Destroy(more[2]->gameObject());
+    GameObject::Destroy(more[5]);
+    Frames(1);  // the end of this frame closes the holes
+    EXPECT_EQ(Frame(), (Log{"a.Update", "c.Update", "m1.Update", "m3.Update", "m4.Update", "a.Late", "c.Late",
+                            "m1.Late", "m3.Late", "m4.Late"}));
+    for (auto l : {World::kUpdateList, World::kLateUpdateList, World::kAllList})
+        for (Behaviour* x : World::Get().list(l)) EXPECT_NE(x, nullptr);
+}
+
+// Whether an object is active in the hierarchy is kept, not walked; it must follow every change of
+// an ancestor's flag and of the parent.
+TEST_F(FramePassTest, ActiveInHierarchyFollowsAncestorsAndReparenting) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", mid->transform());
+    GameObject* other = GameObject::Create("other");
+    auto actual = [](GameObject* g) {
+        for (Transform* t = g->transform(); t; t = t->parent())
+            if (!t->gameObject()->activeSelf()) return false;
+        return true;
+    };
+    auto check = [&] {
+        for (GameObject* g : {root, mid, leaf, other}) EXPECT_EQ(g->activeInHierarchy(), actual(g)) << g->name();
+    };
+    root->SetActive(false);
+    check();
+    mid->SetActive(false);
+    root->SetActive(true);
+    check();
+    GameObject* born = GameObject::Create("born", mid->transform());  // made under an inactive parent
+    EXPECT_FALSE(born->activeInHierarchy());
+    leaf->transform()->SetParent(other->transform());
+    check();
+    other->SetActive(false);
+    mid->transform()->SetParent(other->transform());
+    mid->SetActive(true);
+    check();
+    other->SetActive(true);
+    check();
+    EXPECT_TRUE(born->activeInHierarchy());
+    mid->transform()->SetParent(nullptr);
+    check();
 }
 
 }  // namespace
