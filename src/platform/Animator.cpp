@@ -17,12 +17,16 @@ constexpr float kMinLength = 1e-4f;
 
 AnimatorState& Animator::AddState(AnimatorState state) {
     state.length = std::max(state.length, kMinLength);
+    m_Resolved = false;
     const int at = FindState(state.name);
     if (at >= 0) {
         const bool playing = at == m_Current;
-        if (playing) RestoreState(at);
+        if (playing) RestoreCurrent();
         m_States[static_cast<std::size_t>(at)] = std::move(state);
-        if (playing) Apply();
+        if (playing) {
+            Bind(at);
+            Apply();
+        }
         return m_States[static_cast<std::size_t>(at)];
     }
     if (m_Default.empty()) m_Default = state.name;
@@ -30,7 +34,10 @@ AnimatorState& Animator::AddState(AnimatorState state) {
     return m_States.back();
 }
 
-void Animator::AddTransition(AnimatorTransition transition) { m_Transitions.push_back(std::move(transition)); }
+void Animator::AddTransition(AnimatorTransition transition) {
+    m_Transitions.push_back(std::move(transition));
+    m_Resolved = false;
+}
 
 void Animator::AddTriggerForEveryState() {
     for (const AnimatorState& s : m_States) {
@@ -39,6 +46,7 @@ void Animator::AddTriggerForEveryState() {
         t.trigger = s.name;
         m_Transitions.push_back(std::move(t));
     }
+    m_Resolved = false;
 }
 
 void Animator::set_defaultState(std::string_view name) {
@@ -55,33 +63,79 @@ int Animator::FindState(std::string_view name) const {
     return -1;
 }
 
+void Animator::Resolve() {
+    const std::size_t n = m_States.size();
+    m_Leaving.assign(n, {});
+    m_Next.assign(n, -1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!m_States[i].next.empty()) m_Next[i] = FindState(m_States[i].next);
+    for (const AnimatorTransition& t : m_Transitions) {
+        if (t.trigger.empty() && t.boolName.empty()) continue;  // no condition: never taken
+        Resolved r;
+        r.to = FindState(t.to);
+        if (r.to < 0) continue;
+        if (!t.trigger.empty()) r.trigger = ParamIndex(m_TriggerNames, m_TriggerSet, t.trigger);
+        if (!t.boolName.empty()) r.boolParam = ParamIndex(m_BoolNames, m_BoolValues, t.boolName);
+        r.boolValue = t.boolValue;
+        if (!t.from.empty()) {
+            const int from = FindState(t.from);
+            if (from >= 0) m_Leaving[static_cast<std::size_t>(from)].push_back(r);
+            continue;
+        }
+        // A transition from any state does not restart the state it leads to.
+        for (std::size_t i = 0; i < n; ++i)
+            if (static_cast<int>(i) != r.to) m_Leaving[i].push_back(r);
+    }
+    m_Resolved = true;
+}
+
 // --- parameters ---
 
+int Animator::FindParam(const std::vector<std::string>& names, std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animator::ParamIndex(std::vector<std::string>& names, std::vector<char>& values, std::string_view name) {
+    const int at = FindParam(names, name);
+    if (at >= 0) return at;
+    names.emplace_back(name);
+    values.push_back(0);
+    return static_cast<int>(names.size()) - 1;
+}
+
 void Animator::SetTrigger(std::string_view name) {
-    if (!IsTriggerSet(name)) m_Triggers.emplace_back(name);
+    char& set = m_TriggerSet[static_cast<std::size_t>(ParamIndex(m_TriggerNames, m_TriggerSet, name))];
+    if (!set) ++m_TriggersSet;
+    set = 1;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    m_Triggers.erase(std::remove(m_Triggers.begin(), m_Triggers.end(), name), m_Triggers.end());
+    const int at = FindParam(m_TriggerNames, name);
+    if (at < 0 || !m_TriggerSet[static_cast<std::size_t>(at)]) return;
+    m_TriggerSet[static_cast<std::size_t>(at)] = 0;
+    --m_TriggersSet;
+}
+
+void Animator::ResetAllTriggers() {
+    if (m_TriggersSet == 0) return;
+    std::fill(m_TriggerSet.begin(), m_TriggerSet.end(), 0);
+    m_TriggersSet = 0;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
-    return std::find(m_Triggers.begin(), m_Triggers.end(), name) != m_Triggers.end();
+    const int at = FindParam(m_TriggerNames, name);
+    return at >= 0 && m_TriggerSet[static_cast<std::size_t>(at)];
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    for (auto& [n, v] : m_Bools)
-        if (n == name) {
-            v = value;
-            return;
-        }
-    m_Bools.emplace_back(std::string(name), value);
+    m_BoolValues[static_cast<std::size_t>(ParamIndex(m_BoolNames, m_BoolValues, name))] = value ? 1 : 0;
 }
 
 bool Animator::GetBool(std::string_view name) const {
-    for (const auto& [n, v] : m_Bools)
-        if (n == name) return v;
-    return false;
+    const int at = FindParam(m_BoolNames, name);
+    return at >= 0 && m_BoolValues[static_cast<std::size_t>(at)];
 }
 
 // --- playing ---
@@ -108,27 +162,35 @@ void Animator::Play(std::string_view name, float normalizedTime) {
 }
 
 void Animator::Enter(int state, float normalizedTime) {
-    if (m_Current >= 0) RestoreState(m_Current);
+    if (m_Current >= 0) RestoreCurrent();
     m_Current = state;
     const AnimatorState& s = m_States[static_cast<std::size_t>(state)];
     m_Time = std::clamp(normalizedTime, 0.0f, 1.0f) * s.length;
     ++m_Changes;
+    Bind(state);
     Apply();
 }
 
+void Animator::Bind(int state) {
+    m_Bindings.clear();
+    const AnimatorState& s = m_States[static_cast<std::size_t>(state)];
+    for (std::size_t i = 0; i < s.channels.size(); ++i) {
+        GameObject* target = TargetOf(s.channels[i]);
+        if (!target) continue;
+        m_Bindings.push_back({RestFor(target, s.channels[i].property), static_cast<int>(i)});
+    }
+}
+
 bool Animator::TakeTransition() {
-    const std::string& current = currentStateName();
-    for (const AnimatorTransition& t : m_Transitions) {
-        if (!t.from.empty() && t.from != current) continue;
-        // A transition from any state does not restart the state it leads to.
-        if (t.from.empty() && t.to == current) continue;
-        if (!t.trigger.empty() && !IsTriggerSet(t.trigger)) continue;
-        if (!t.boolName.empty() && GetBool(t.boolName) != t.boolValue) continue;
-        if (t.trigger.empty() && t.boolName.empty()) continue;  // no condition: never taken
-        const int to = FindState(t.to);
-        if (to < 0) continue;
-        if (!t.trigger.empty()) ResetTrigger(t.trigger);
-        Enter(to, 0.0f);
+    if (!m_Resolved) Resolve();
+    for (const Resolved& t : m_Leaving[static_cast<std::size_t>(m_Current)]) {
+        if (t.trigger >= 0 && !m_TriggerSet[static_cast<std::size_t>(t.trigger)]) continue;
+        if (t.boolParam >= 0 && (m_BoolValues[static_cast<std::size_t>(t.boolParam)] != 0) != t.boolValue) continue;
+        if (t.trigger >= 0) {
+            m_TriggerSet[static_cast<std::size_t>(t.trigger)] = 0;
+            --m_TriggersSet;
+        }
+        Enter(t.to, 0.0f);
         return true;
     }
     return false;
@@ -136,6 +198,7 @@ bool Animator::TakeTransition() {
 
 void Animator::Step(float dt) {
     if (m_States.empty()) return;
+    if (!m_Resolved) Resolve();
     if (m_Current < 0) Enter(std::max(FindState(m_Default), 0), 0.0f);
     // A few transitions in a row at most, so a cycle of bool transitions cannot hang a frame.
     for (int i = 0; i < 4 && TakeTransition(); ++i) {}
@@ -143,22 +206,20 @@ void Animator::Step(float dt) {
     m_Time += std::max(dt, 0.0f) * speed;
     if (!s.loop && m_Time >= s.length) {
         m_Time = s.length;
-        if (!s.next.empty()) {
-            const int next = FindState(s.next);
-            if (next >= 0 && next != m_Current) {
-                Enter(next, 0.0f);
-                return;
-            }
+        const int next = m_Next[static_cast<std::size_t>(m_Current)];
+        if (next >= 0 && next != m_Current) {
+            Enter(next, 0.0f);
+            return;
         }
     }
     Apply();
 }
 
 void Animator::Rebind() {
-    if (m_Current >= 0) RestoreState(m_Current);
+    if (m_Current >= 0) RestoreCurrent();
     m_Current = -1;
     m_Time = 0.0f;
-    m_Triggers.clear();
+    ResetAllTriggers();
     if (!m_States.empty()) Enter(std::max(FindState(m_Default), 0), 0.0f);
 }
 
@@ -174,7 +235,7 @@ void Animator::OnEnable() {
 void Animator::Update() { Step(Time::deltaTime()); }
 
 void Animator::OnDisable() {
-    if (m_Current >= 0) RestoreState(m_Current);
+    if (m_Current >= 0) RestoreCurrent();
 }
 
 // --- channels ---
@@ -185,9 +246,9 @@ GameObject* Animator::TargetOf(const AnimatorChannel& c) const {
     return c.target.get();
 }
 
-Animator::Rest* Animator::RestFor(GameObject* target, AnimatedProperty property) {
-    for (Rest& r : m_Rests)
-        if (r.property == property && r.target.get() == target) return &r;
+int Animator::RestFor(GameObject* target, AnimatedProperty property) {
+    for (std::size_t i = 0; i < m_Rests.size(); ++i)
+        if (m_Rests[i].property == property && m_Rests[i].target.get() == target) return static_cast<int>(i);
     Rest r;
     r.target = target;
     r.property = property;
@@ -215,7 +276,7 @@ Animator::Rest* Animator::RestFor(GameObject* target, AnimatedProperty property)
         }
     }
     m_Rests.push_back(std::move(r));
-    return &m_Rests.back();
+    return static_cast<int>(m_Rests.size()) - 1;
 }
 
 void Animator::Write(Rest& rest, const glm::vec3& value) {
@@ -239,25 +300,20 @@ void Animator::Apply() {
     if (m_Current < 0) return;
     const AnimatorState& s = m_States[static_cast<std::size_t>(m_Current)];
     const float n = normalizedTime();
-    for (const AnimatorChannel& c : s.channels) {
-        GameObject* target = TargetOf(c);
-        if (!target) continue;
-        Rest* rest = RestFor(target, c.property);
-        if (!rest->target) continue;
+    for (const Binding& b : m_Bindings) {
+        Rest& rest = m_Rests[static_cast<std::size_t>(b.rest)];
+        if (!rest.target) continue;  // gone since the state was entered
+        const AnimatorChannel& c = s.channels[static_cast<std::size_t>(b.channel)];
         const float wave = std::sin(kTwoPi * (c.cycles * n + c.phase));
         const glm::vec3 delta = c.offset + c.amplitude * wave;
-        Write(*rest, rest->property == AnimatedProperty::alpha ? delta : rest->value + delta);
+        Write(rest, rest.property == AnimatedProperty::alpha ? delta : rest.value + delta);
     }
 }
 
-void Animator::RestoreState(int state) {
-    const AnimatorState& s = m_States[static_cast<std::size_t>(state)];
-    for (const AnimatorChannel& c : s.channels) {
-        GameObject* target = TargetOf(c);
-        if (!target) continue;
-        for (Rest& r : m_Rests)
-            if (r.property == c.property && r.target.get() == target)
-                Write(r, r.property == AnimatedProperty::alpha ? glm::vec3(0.0f) : r.value);
+void Animator::RestoreCurrent() {
+    for (const Binding& b : m_Bindings) {
+        Rest& r = m_Rests[static_cast<std::size_t>(b.rest)];
+        Write(r, r.property == AnimatedProperty::alpha ? glm::vec3(0.0f) : r.value);
     }
 }
 

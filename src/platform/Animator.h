@@ -75,7 +75,7 @@ public:
     // --- parameters ---
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
-    void ResetAllTriggers() { m_Triggers.clear(); }
+    void ResetAllTriggers();
     bool IsTriggerSet(std::string_view name) const;
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;  // false when never set
@@ -113,20 +113,46 @@ private:
         std::vector<ObjectRef<MeshRenderer>> renderers;
         std::vector<float> alphas;
     };
+    // A transition with its names resolved: state indices, parameter indices (-1: none).
+    struct Resolved {
+        int to = -1;
+        int trigger = -1;
+        int boolParam = -1;
+        bool boolValue = true;
+    };
+    // A channel of the current state bound to the rest it writes, found when the state is entered.
+    struct Binding {
+        int rest;
+        int channel;
+    };
     int FindState(std::string_view name) const;
     GameObject* TargetOf(const AnimatorChannel& c) const;
     void Enter(int state, float normalizedTime);
+    void Bind(int state);
     bool TakeTransition();
     void Apply();
-    void RestoreState(int state);
-    Rest* RestFor(GameObject* target, AnimatedProperty property);
+    void RestoreCurrent();
+    int RestFor(GameObject* target, AnimatedProperty property);
     void Write(Rest& rest, const glm::vec3& value);
+    // Names are looked up when states and transitions change, not per frame.
+    void Resolve();
+    static int ParamIndex(std::vector<std::string>& names, std::vector<char>& values, std::string_view name);
+    static int FindParam(const std::vector<std::string>& names, std::string_view name);
 
     std::vector<AnimatorState> m_States;
     std::vector<AnimatorTransition> m_Transitions;
-    std::vector<std::string> m_Triggers;  // set and not used up yet
-    std::vector<std::pair<std::string, bool>> m_Bools;
+    // Parameters: triggers set and not used up yet, and bools, by index.
+    std::vector<std::string> m_TriggerNames;
+    std::vector<char> m_TriggerSet;
+    int m_TriggersSet = 0;
+    std::vector<std::string> m_BoolNames;
+    std::vector<char> m_BoolValues;
+    // Per state: the transitions that can leave it, in the order they were added, and its next state.
+    std::vector<std::vector<Resolved>> m_Leaving;
+    std::vector<int> m_Next;
+    bool m_Resolved = false;
     std::vector<Rest> m_Rests;
+    std::vector<Binding> m_Bindings;
     std::string m_Default;
     int m_Current = -1;
     float m_Time = 0.0f;

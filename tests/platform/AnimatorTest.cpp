@@ -154,4 +154,54 @@ TEST_F(AnimatorTest, UnknownNamesChangeNothingAndReenablingStartsOver) {
     EXPECT_EQ(animator->currentStateName(), "idle");
 }
 
+// Names are resolved when the state machine changes, not every step: a transition or state added
+// while playing, a state replaced while it plays, and a target that goes away must all still be
+// seen at the next step.
+TEST_F(AnimatorTest, StatesAndTransitionsAddedWhilePlayingTakeEffect) {
+    animator->AddState(Bob("idle", 1.0f, 0.0f));
+    animator->Step(0.1f);
+    // A transition to a state that does not exist yet is taken once the state is there.
+    AnimatorTransition t;
+    t.from = "idle";
+    t.to = "run";
+    t.trigger = "go";
+    animator->AddTransition(t);
+    animator->SetTrigger("go");
+    animator->Step(0.0f);
+    EXPECT_EQ(animator->currentStateName(), "idle");
+    EXPECT_TRUE(animator->IsTriggerSet("go")) << "kept until a transition takes it";
+    animator->AddState(Bob("run", 1.0f, 0.1f));
+    animator->Step(0.25f);
+    EXPECT_EQ(animator->currentStateName(), "run");
+    EXPECT_FALSE(animator->IsTriggerSet("go"));
+    EXPECT_NEAR(arm->transform()->localPosition().y, 1.1f, 1e-5f);
+    // Replaced while it plays: the new channels move the target, from the same rest.
+    animator->AddState(Bob("run", 1.0f, 0.3f));
+    EXPECT_NEAR(arm->transform()->localPosition().y, 1.3f, 1e-5f);
+    // A one-shot's next state named after the one-shot was added.
+    AnimatorState once = Bob("once", 0.5f, 0.0f, false);
+    once.next = "later";
+    animator->AddState(once);
+    animator->Play("once");
+    animator->AddState(Bob("later", 1.0f, 0.0f));
+    animator->Step(0.6f);
+    EXPECT_EQ(animator->currentStateName(), "later");
+    EXPECT_NEAR(arm->transform()->localPosition().y, 1.0f, 1e-5f);
+    // A bool set before any transition used it.
+    animator->SetBool("tired", true);
+    AnimatorTransition b;
+    b.to = "idle";
+    b.boolName = "tired";
+    animator->AddTransition(b);
+    animator->Step(0.0f);
+    EXPECT_EQ(animator->currentStateName(), "idle");
+    // The target goes: stepping goes on without touching it.
+    animator->Play("run");
+    GameObject::DestroyImmediate(arm);
+    arm = nullptr;
+    animator->Step(0.1f);
+    animator->Play("idle");
+    EXPECT_EQ(animator->currentStateName(), "idle");
+}
+
 }  // namespace
