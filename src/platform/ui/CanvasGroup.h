@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Component.h"
+#include "platform/HierarchyVersion.h"
 
 namespace engine {
 
@@ -18,9 +19,15 @@ public:
     bool interactable() const { return m_Interactable; }
     void set_interactable(bool v) { m_Interactable = v; }
     bool blocksRaycasts() const { return m_BlocksRaycasts; }
-    void set_blocksRaycasts(bool v) { m_BlocksRaycasts = v; }
+    void set_blocksRaycasts(bool v) {
+        if (v != m_BlocksRaycasts) detail::TouchRaycast();
+        m_BlocksRaycasts = v;
+    }
     bool ignoreParentGroups() const { return m_IgnoreParentGroups; }
-    void set_ignoreParentGroups(bool v) { m_IgnoreParentGroups = v; }
+    void set_ignoreParentGroups(bool v) {
+        if (v != m_IgnoreParentGroups) detail::TouchRaycast();
+        m_IgnoreParentGroups = v;
+    }
 
     struct State {
         float alpha = 1.0f;

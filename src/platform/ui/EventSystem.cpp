@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/Camera.h"
+#include "platform/HierarchyVersion.h"
 #include "platform/Input.h"
+#include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -60,6 +62,7 @@ void EventSystem::OnEnable() {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.push_back(this);
     m_WasHeld = Input::GetMouseButton(0);
+    m_HaveLastRaycast = false;
 }
 
 void EventSystem::OnDisable() {
@@ -206,6 +209,61 @@ void EventSystem::ReleasePress(GameObject* over) {
     p.pointerDrag = nullptr;
 }
 
+namespace {
+inline void Mix(std::uint64_t& h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+inline std::uint64_t Bits(float f) {
+    std::uint32_t u;
+    static_assert(sizeof(u) == sizeof(f));
+    __builtin_memcpy(&u, &f, sizeof(u));
+    return u;
+}
+}  // namespace
+
+bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKey& key) {
+    // A filter decides by its own state; with one alive, nothing can be reused.
+    if (detail::g_RaycastFilters > 0) return false;
+    key.position = position;
+    key.held = held;
+    key.hierarchy = detail::g_HierarchyVersion;
+    key.rects = detail::g_RectVersion;
+    key.raycast = detail::g_RaycastVersion;
+    key.screenWidth = Screen::width();
+    key.screenHeight = Screen::height();
+    // Where the hit-testable graphics are: every transform change of one of them or of a parent
+    // raises its version; canvases add their order and camera.
+    std::uint64_t h = 0;
+    detail::ScratchUse canvasUse(m_KeyCanvases);
+    std::vector<Canvas*>& canvases = canvasUse.get();
+    CollectDrawnCanvases(canvases);
+    detail::ScratchUse graphicUse(m_KeyGraphics);
+    std::vector<Graphic*>& graphics = graphicUse.get();
+    for (Canvas* c : canvases) {
+        Mix(h, reinterpret_cast<std::uintptr_t>(c));
+        Mix(h, static_cast<std::uint64_t>(static_cast<std::int64_t>(c->effectiveSortingOrder())));
+        Mix(h, c->transform()->version());
+        if (const Camera* cam = c->eventCamera()) {
+            Mix(h, reinterpret_cast<std::uintptr_t>(cam));
+            Mix(h, cam->transform()->version());
+            const Rect r = cam->pixelRect();
+            for (float f : {r.x, r.y, r.width, r.height, cam->fieldOfView, cam->nearClipPlane, cam->farClipPlane,
+                            cam->orthographicSize})
+                Mix(h, Bits(f));
+            Mix(h, cam->orthographic ? 1 : 0);
+        }
+        graphics.clear();
+        CollectCanvasGraphics(c, graphics);
+        for (Graphic* g : graphics) {
+            if (!g->raycastTarget) continue;
+            Mix(h, reinterpret_cast<std::uintptr_t>(g));
+            Mix(h, g->transform()->version());
+        }
+    }
+    key.placement = h;
+    return true;
+}
+
 void EventSystem::Process() {
     PointerEventData& p = m_Pointer;
     const glm::vec2 pos = Input::mousePosition();
@@ -219,7 +277,15 @@ void EventSystem::Process() {
     p.used = false;
     p.button = InputButton::left;
 
-    p.pointerCurrentRaycast = RaycastTop(pos);
+    // The answer only changes when something it depends on does; a press or release always asks.
+    RaycastKey key;
+    const bool keyed = MakeRaycastKey(pos, held, key);
+    if (!(keyed && m_HaveLastRaycast && !pressed && !released && key == m_LastRaycast)) {
+        p.pointerCurrentRaycast = RaycastTop(pos);
+        ++m_Raycasts;
+        m_HaveLastRaycast = keyed;
+        if (keyed) m_LastRaycast = key;
+    }
     GameObject* over = p.pointerCurrentRaycast.gameObject.get();
     const bool touch = Input::touchSupported();
 

@@ -3,7 +3,8 @@
 // graphic under it.
 //
 // Every frame (in its Update) the event system lays out the canvases, finds what the pointer is
-// over, and sends, in this order: exit/enter as the hovered object changes (also while pressed),
+// over (or keeps last frame's answer while the pointer, its button, the hierarchy, the rectangles,
+// the screen and every hit-testable graphic's and canvas's placement are as they were), and sends, in this order: exit/enter as the hovered object changes (also while pressed),
 // down on a new press, drag begin/drag once the held pointer has moved `pixelDragThreshold` pixels,
 // and on release up, click (only when released over the object that took the press) and end drag.
 // An event goes to the object hit or its nearest parent with a handler of that kind.
@@ -12,6 +13,7 @@
 // block raycasts and whose raycast filters (on it and its parents) accept the point. Overlay canvases
 // are above camera and world canvases; then higher sorting orders; then what is drawn later; then
 // what is nearer to the camera. A canvas whose GraphicRaycaster is disabled is not hit.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +24,9 @@
 #include "platform/ui/Scratch.h"
 
 namespace engine {
+
+class Canvas;
+class Graphic;
 
 class EventSystem : public Behaviour {
 public:
@@ -41,6 +46,8 @@ public:
 
     // Reads the input and sends this frame's events; Update calls it.
     void Process();
+    // Full raycasts made so far (tests: frames that could reuse the last one do not count).
+    long raycasts() const { return m_Raycasts; }
 
     void Update() override { Process(); }
     void OnEnable() override;
@@ -49,8 +56,23 @@ public:
 private:
     void HandleEnterExit(GameObject* newEnter);
     void ReleasePress(GameObject* currentOver);
+    // What the last raycast's answer depends on; equal keys give equal answers.
+    struct RaycastKey {
+        glm::vec2 position{0.0f};
+        bool held = false;
+        unsigned hierarchy = 0, rects = 0, raycast = 0;
+        int screenWidth = 0, screenHeight = 0;
+        std::uint64_t placement = 0;
+        bool operator==(const RaycastKey&) const = default;
+    };
+    bool MakeRaycastKey(const glm::vec2& position, bool held, RaycastKey& key);
     PointerEventData m_Pointer;
     bool m_WasHeld = false;
+    RaycastKey m_LastRaycast;
+    bool m_HaveLastRaycast = false;
+    long m_Raycasts = 0;
+    detail::Scratch<std::vector<Canvas*>> m_KeyCanvases;
+    detail::Scratch<std::vector<Graphic*>> m_KeyGraphics;
     // Enter/exit working lists, kept between presses.
     detail::Scratch<std::vector<ObjectRef<GameObject>>> m_ExitHovered;
     detail::Scratch<std::vector<GameObject*>> m_ExitOrder;

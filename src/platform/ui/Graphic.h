@@ -16,6 +16,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Component.h"
+#include "platform/HierarchyVersion.h"
 #include "platform/GameObject.h"
 
 namespace engine {
@@ -65,7 +66,10 @@ private:
 // Lets a component decide which points over its rectangle count as hits (a mask with a hole).
 class IRaycastFilter {
 public:
-    virtual ~IRaycastFilter() = default;
+    IRaycastFilter() { ++detail::g_RaycastFilters; }
+    IRaycastFilter(const IRaycastFilter&) { ++detail::g_RaycastFilters; }
+    IRaycastFilter& operator=(const IRaycastFilter&) = default;
+    virtual ~IRaycastFilter() { --detail::g_RaycastFilters; }
     // `eventCamera` is none for screen-space overlays.
     virtual bool IsRaycastLocationValid(const glm::vec2& screenPoint, const Camera* eventCamera) = 0;
 };

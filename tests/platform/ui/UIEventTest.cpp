@@ -1,12 +1,14 @@
 // The pointer reaches the top-most graphic that accepts it; canvas groups and filters decide.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -192,6 +194,67 @@ TEST_F(UIEventTest, CameraCanvasIsHitThroughItsCamera) {
     RaycastResult r = EventSystem::RaycastTop({640, 360});
     EXPECT_EQ(r.eventCamera, cam);
     EXPECT_NEAR(r.distance, 10.0f, 1e-3f);
+}
+
+// A still pointer over a still UI reuses last frame's hit; anything that could change the answer
+// makes the system look again, and the events stay what a fresh look would give.
+TEST_F(UIEventTest, AStillPointerReusesItsHitUntilSomethingItDependsOnChanges) {
+    EventSystem* es = EventSystem::current();
+    Canvas* canvas = MakeCanvas();
+    GameObject* panel = CreateUIObject("panel", canvas->transform());
+    RectTransform::Of(panel)->set_sizeDelta({400, 400});
+    Image* box = Box(panel->transform(), "box", {0, 0}, {100, 100});
+    const glm::vec2 centre(680, 400);  // inside the box, near its corner
+    Step(centre);
+    Step(centre);
+    const long settled = es->raycasts();
+    for (int i = 0; i < 5; ++i) Step(centre);
+    EXPECT_EQ(es->raycasts(), settled) << "nothing changed: no new raycast";
+    EXPECT_EQ(events, (std::vector<std::string>{"enter box"}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool over;  // whether the box is under the pointer afterwards
+    };
+    RectTransform* rt = RectTransform::Of(box->gameObject());
+    CanvasGroup* group = nullptr;
+    const std::vector<Case> cases = {
+        {"the graphic moves away", [&] { rt->set_anchoredPosition({300, 0}); }, false},
+        {"and back", [&] { rt->set_anchoredPosition({0, 0}); }, true},
+        {"its parent moves", [&] { panel->transform()->set_localScale(glm::vec3(0.5f)); }, false},
+        {"its parent moves back", [&] { panel->transform()->set_localScale(glm::vec3(1.0f)); }, true},
+        {"its size changes", [&] { rt->set_sizeDelta({20, 20}); }, false},
+        {"and back", [&] { rt->set_sizeDelta({100, 100}); }, true},
+        {"it stops taking the pointer", [&] { box->raycastTarget = false; }, false},
+        {"takes it again", [&] { box->raycastTarget = true; }, true},
+        {"a group stops blocking", [&] {
+             group = panel->AddComponent<CanvasGroup>();
+             Step(centre);
+             group->set_blocksRaycasts(false);
+         }, false},
+        {"blocks again", [&] { group->set_blocksRaycasts(true); }, true},
+        {"the screen changes", [&] { Screen::SetSize(640, 360); }, false},
+        {"and back", [&] { Screen::SetSize(1280, 720); }, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Step(centre);
+        EXPECT_EQ(es->IsPointerOverGameObject(), c.over) << c.what;
+        EXPECT_EQ(es->IsPointerOverGameObject(), Top(centre) == "box") << c.what << ": as a fresh look says";
+    }
+    // A press always looks again.
+    const long before = es->raycasts();
+    Step(centre, true);
+    Step(centre, false, true);
+    EXPECT_EQ(es->raycasts(), before + 2);
+    EXPECT_EQ(events.back(), "click box");
+    // While a filter is alive, every frame looks.
+    GameObject::Create("filter")->AddComponent<LeftHalfOnly>();
+    const long withFilter = es->raycasts();
+    Step(centre);
+    Step(centre);
+    EXPECT_EQ(es->raycasts(), withFilter + 2);
 }
 
 }  // namespace
