@@ -10,6 +10,18 @@ MessageSystem::Registry& MessageSystem::Get() {
     return r;
 }
 
+MessageSystem::ArgsLease::ArgsLease() {
+    Registry& r = Get();
+    if (r.argDepth == r.argLists.size()) r.argLists.push_back(std::make_unique<MessageArgs>());
+    m_Args = r.argLists[r.argDepth++].get();
+    m_Args->clear();
+}
+
+MessageSystem::ArgsLease::~ArgsLease() {
+    m_Args->clear();  // no string kept alive between messages
+    --Get().argDepth;
+}
+
 bool MessageSystem::log() { return Get().log; }
 void MessageSystem::set_log(bool on) { Get().log = on; }
 

@@ -69,6 +69,15 @@ public:
     // `values` may be absent (nullptr).
     static void TriggerListener(const std::string& key, const MessageArgs* values);
     static void TriggerListener(const std::string& key, const MessageArgs& values) { TriggerListener(key, &values); }
+    // Dispatches these values in an argument list the bus keeps from call to call (one per depth of
+    // dispatches within dispatches), so a message sent every frame allocates nothing. Listeners
+    // must not keep the list beyond their call, as with any dispatch.
+    template <typename... V> static void TriggerListenerWith(const std::string& key, V&&... values) {
+        ArgsLease lease;
+        MessageArgs& args = lease.args();
+        (args.emplace_back(std::forward<V>(values)), ...);
+        TriggerListener(key, &args);
+    }
 
     static bool log();
     static void set_log(bool on);
@@ -78,10 +87,23 @@ public:
     static int ListenerCount(const std::string& key);
 
 private:
+    class ArgsLease {
+    public:
+        ArgsLease();
+        ~ArgsLease();
+        ArgsLease(const ArgsLease&) = delete;
+        ArgsLease& operator=(const ArgsLease&) = delete;
+        MessageArgs& args() { return *m_Args; }
+
+    private:
+        MessageArgs* m_Args;
+    };
     struct Registry {
         // Shared so that a listener removed while it runs stays alive until it returns.
         std::map<std::string, std::vector<std::shared_ptr<const Listener>>> m_Messages;
         bool log = true;
+        std::vector<std::unique_ptr<MessageArgs>> argLists;  // by dispatch depth
+        size_t argDepth = 0;
     };
     static Registry& Get();
 };

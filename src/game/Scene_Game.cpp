@@ -63,8 +63,7 @@ void Scene_Game::Update() {
     // Tweens on the manual clock (the progress bars) move only here, so they stop while paused.
     engine::Tweens::ManualUpdate(dt, dt);
     if (PlayerManager* player = PlayerManager::GetInstance()) player->DoUpdate(dt);
-    const MessageArgs args{dt};
-    MessageSystem::TriggerListener(GameConst::Message_Update(), &args);
+    MessageSystem::TriggerListenerWith(GameConst::Message_Update(), dt);
 }
 
 void Scene_Game::StartMiniGame(MiniGameType miniGameType, std::function<void(bool)> onComplete) {

@@ -121,6 +121,32 @@ TEST_F(Bus, AThrowingListenerStopsTheDispatch) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a:0"}));
 }
 
+// The kept argument lists: a dispatch inside a dispatch gets its own, the outer one's values are
+// intact when it goes on, and a throwing listener does not leave a list taken.
+TEST_F(Bus, KeptArgumentListsNestAndSurviveAThrow) {
+    std::vector<std::string> seen;
+    auto record = [&](const MessageArgs* v) {
+        seen.push_back(std::to_string(MessageArg<float>(v, 0)) + "/" + MessageArg<std::string>(v, 1) + "/" +
+                       std::to_string(v ? v->size() : 0));
+    };
+    MessageSystem::AddListener("outer", MessageSystem::Listener::Make(&seen, 1, [&](const MessageArgs* v) {
+        record(v);
+        MessageSystem::TriggerListenerWith("inner", 2.0f);
+        record(v);
+    }));
+    MessageSystem::AddListener("inner", MessageSystem::Listener::Make(&seen, 2, record));
+    MessageSystem::TriggerListenerWith("outer", 1.0f, std::string("a long enough text not to fit inline"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1.000000/a long enough text not to fit inline/2", "2.000000//1",
+                                              "1.000000/a long enough text not to fit inline/2"}));
+    MessageSystem::AddListener("boom", MessageSystem::Listener::Make(&seen, 3, [](const MessageArgs*) {
+        throw std::runtime_error("boom");
+    }));
+    EXPECT_THROW(MessageSystem::TriggerListenerWith("boom", 1.0f), std::runtime_error);
+    seen.clear();
+    MessageSystem::TriggerListenerWith("inner", 3.0f, std::string("x"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"3.000000/x/2"}));
+}
+
 TEST(GameConstNames, SpellTheHospitalMessages) {
     EXPECT_EQ(GameConst::Message_Update(), "message.update");
     EXPECT_EQ(GameConst::Message_NotEnough_Cash(), "message.not enough.cash");
