@@ -23,10 +23,14 @@ public:
     Primitive primitive = Primitive::Box;
     glm::vec4 color{1.0f};  // alpha below 1 draws blended
 
-    // Every enabled renderer on an active object, in creation order.
+    // Every enabled renderer on an active object, in the order they were enabled.
     static const std::vector<MeshRenderer*>& All();
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static void Compact();
+    int m_RegistryIndex = -1;  // place in the registry while enabled
 };
 
 }  // namespace engine
