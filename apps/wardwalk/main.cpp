@@ -166,8 +166,10 @@ int main(int argc, char** argv) {
     auto* framesOpt = app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
     secondsOpt->excludes(framesOpt);
     app.add_option("--seed", o.seed, "Seed of the random source");
-    app.add_option("--fps", o.fps, "Frames per second (headless: game time per frame is 1/fps)")
-        ->check(CLI::Range(1, 1000));
+    auto* fpsOpt = app.add_option("--fps", o.fps,
+                                  "Frames per second (headless: game time per frame is 1/fps; "
+                                  "in a window it wins over the game's own rate, 0: no pacing)")
+                       ->check(CLI::Range(0, 1000));
     app.add_option("--data-dir", o.dataDir, "Folder of the saved game (prefs.json)");
     app.add_option("--report", o.report, "Write a JSON report to this file at exit");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
@@ -241,8 +243,14 @@ int main(int argc, char** argv) {
         std::cerr << "wardwalk: --screenshot needs a window; it cannot be used headless\n";
         return 2;
     }
+    if (backend->headless() && fpsOpt->count() > 0 && o.fps == 0) {
+        std::cerr << "wardwalk: --fps 0 only turns off a window's pacing; headless, a frame is 1/fps of game "
+                     "time, so give 1 or more\n";
+        return 2;
+    }
     engine::BackendOptions bo;
     bo.fps = o.fps;
+    bo.fpsGiven = fpsOpt->count() > 0;
     bo.screenshotPath = o.screenshot;
     if (!backend->Init(bo, &error)) {
         std::cerr << "wardwalk: " << error << "\n";

@@ -7,6 +7,10 @@ namespace engine {
 
 struct BackendOptions {
     int fps = 60;                 // headless: frame time is 1/fps of game time
+    // Window: the frame rate was asked for on the command line, so it wins over the game's own
+    // target frame rate; 0 then turns pacing off (measurements). Otherwise the game's target
+    // (Application::targetFrameRate), else `fps`.
+    bool fpsGiven = false;
     std::string screenshotPath;   // window: write a PNG of the last frame before quitting
     int width = 1280;
     int height = 720;

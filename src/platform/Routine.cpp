@@ -1,6 +1,7 @@
 #include "platform/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -139,6 +140,16 @@ detail::RoutineHandle Innermost(detail::RoutineHandle h) {
     return h;
 }
 }  // namespace
+
+double RoutineScheduler::NextRealtimeResume() const {
+    double at = std::numeric_limits<double>::infinity();
+    for (const auto& e : m_Entries) {
+        if (!e.alive) continue;
+        const auto& p = Innermost(e.handle).promise();
+        if (p.wait == WaitKind::realtime) at = std::min(at, p.resumeAt);
+    }
+    return at;
+}
 
 bool RoutineScheduler::Ready(const Entry& e, bool endOfFramePhase, std::uint64_t phaseSerial) const {
     if (e.suspendedSerial >= phaseSerial) return false;  // suspended during this very phase

@@ -19,6 +19,9 @@ public:
     void StopAll(Behaviour* owner);
     bool IsRunning(Coroutine c) const;
     int CountFor(const Behaviour* owner) const;
+    // When the earliest wait on real time ends (on the real-time clock); infinity when none waits.
+    // A paced frame loop wakes for it rather than round the wait up to its next frame.
+    double NextRealtimeResume() const;
 
     // Frame phases, called by the engine loop.
     void RunAfterUpdate();

@@ -2,6 +2,7 @@
 // what input reaches the game, and what the window's events do.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,6 +10,9 @@
 
 #include "WindowFixture.h"
 #include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Routine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/MeshRenderer.h"
@@ -307,3 +311,85 @@ TEST(SdlWithoutDisplay, InitFailsWithAClearError) {
     EXPECT_FALSE(b.RunFrame());
     b.Shutdown();
 }
+
+// Pacing: the command line's frame rate wins over the game's own, 0 turns pacing off, and a routine
+// waiting on real time is woken when its wait ends instead of at the next paced frame. The rates are
+// chosen so far apart that a loaded machine cannot blur them.
+namespace {
+
+struct RealtimeWaiter : Behaviour {
+    bool resumed = false;
+    double waited = 0;  // wall-clock seconds from the wait's start to its end
+    void Start() override { StartCoroutine(Wait()); }
+    Routine Wait() {
+        const auto a = std::chrono::steady_clock::now();
+        co_await WaitForSecondsRealtime{0.02f};
+        waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+        resumed = true;
+    }
+};
+
+class SdlPacingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetWorld();
+        Log::SetConsole(false);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Application::set_targetFrameRate(2);  // the game's own rate: half a second a frame
+    }
+    void TearDown() override {
+        if (backend) backend->Shutdown();
+        backend.reset();
+        Application::set_targetFrameRate(-1);
+        Engine::ResetWorld();
+    }
+    void Open(int fps, bool given) {
+        backend = std::make_unique<SdlBackend>();
+        BackendOptions o;
+        o.width = 160;
+        o.height = 120;
+        o.fps = fps;
+        o.fpsGiven = given;
+        std::string error;
+        ASSERT_TRUE(backend->Init(o, &error)) << error;
+    }
+    double SecondsFor(int frames) {
+        const auto a = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) backend->RunFrame();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    }
+    std::unique_ptr<SdlBackend> backend;
+};
+
+TEST_F(SdlPacingTest, TheCommandLinesRateWinsAndZeroRunsUnpaced) {
+    struct Case {
+        int fps;
+        double under;  // seconds for 5 frames; at the game's 2 fps they take 2 s or more
+    };
+    for (const Case& c : {Case{0, 1.2}, Case{20, 1.2}}) {
+        Open(c.fps, true);
+        if (HasFatalFailure()) return;
+        backend->RunFrame();
+        EXPECT_LT(SecondsFor(5), c.under) << "--fps " << c.fps;
+        backend->Shutdown();
+        backend.reset();
+    }
+    Open(60, false);  // not given: the game's own rate holds
+    if (HasFatalFailure()) return;
+    backend->RunFrame();
+    EXPECT_GT(SecondsFor(3), 1.0);
+}
+
+TEST_F(SdlPacingTest, ARealtimeWaitEndsWhenItsTimeIsUpNotAtTheNextPacedFrame) {
+    Open(60, false);
+    if (HasFatalFailure()) return;
+    auto* w = GameObject::Create("waiter")->AddComponent<RealtimeWaiter>();
+    backend->RunFrame();  // starts, and begins waiting
+    ASSERT_FALSE(w->resumed);
+    backend->RunFrame();
+    EXPECT_TRUE(w->resumed);
+    EXPECT_GE(w->waited, 0.02);
+    EXPECT_LT(w->waited, 0.3) << "woken for the wait, not half a second later";
+}
+
+}  // namespace

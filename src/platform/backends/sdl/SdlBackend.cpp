@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <string_view>
 #include <thread>
 
@@ -12,7 +13,9 @@
 #include "platform/Engine.h"
 #include "platform/Journal.h"
 #include "platform/Log.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/Screen.h"
+#include "platform/Time.h"
 #include "platform/backends/sdl/GlApi.h"
 #include "platform/backends/sdl/SceneRenderer.h"
 #include "platform/backends/sdl/Screenshot.h"
@@ -63,6 +66,7 @@ struct SdlBackend::Impl {
 
     bool pacing = true;
     bool vsync = false;
+    bool extraFrame = false;  // the coming frame is one run early for a routine's wait
     int refreshRate = 0;
     int fastFrames = 0;
     bool quit = false;
@@ -147,15 +151,17 @@ struct SdlBackend::Impl {
         }
     }
 
+    // The frame rate to pace to; 0 or less: none.
     int TargetFps() const {
+        if (options.fpsGiven) return options.fps;
         const int t = Application::targetFrameRate();
         if (t > 0) return t;
         return options.fps > 0 ? options.fps : 60;
     }
 
     void Pace() {
-        if (!pacing) return;
         const int fps = TargetFps();
+        if (!pacing || fps <= 0) return;
         // Some drivers accept a swap interval and then do not wait; after a run of frames far
         // shorter than the display's, pace by sleeping instead.
         if (vsync && refreshRate > 0) {
@@ -172,9 +178,25 @@ struct SdlBackend::Impl {
         if (vsync && (refreshRate <= 0 || fps >= refreshRate - 1)) return;
         const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         const auto now = Clock::now();
-        deadline += period;
+        // A frame run early for a wait (below) does not move the paced frames on.
+        if (!extraFrame) deadline += period;
         if (deadline < now - period) deadline = now;  // fell far behind: do not rush to catch up
-        if (deadline > now) std::this_thread::sleep_until(deadline);
+        // A routine waiting on real time (the start-up loader's steps) would otherwise wait for
+        // the next paced frame after its time is up; wake when it ends instead.
+        auto wake = deadline;
+        extraFrame = false;
+        const double resume = RoutineScheduler::Get().NextRealtimeResume();
+        if (resume < std::numeric_limits<double>::infinity()) {
+            const double left = resume - Time::realtimeSinceStartupAsDouble();
+            // Rounded up, and a little over, so the frame that wakes finds the wait over.
+            const auto at = lastFrame + std::chrono::ceil<Clock::duration>(
+                                            std::chrono::duration<double>(std::max(left, 0.0) + 50e-6));
+            if (at < wake) {
+                wake = at;
+                extraFrame = true;
+            }
+        }
+        if (wake > now) std::this_thread::sleep_until(wake);
     }
 
     void Draw() {
@@ -247,6 +269,20 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m.controllersStarted = true;
     else Log::Warning(std::string("Input: no game controller support: ") + SDL_GetError());
 
+    // Opening the sound device can take a tenth of a second (longer still when there is none to
+    // find); it goes on beside the window's creation. The log is not shared between threads, so
+    // the opener is waited for before anything here can log again.
+    std::unique_ptr<AudioBackend> audio;
+    std::thread audioOpener([&audio] { audio = CreateSdlAudioBackend(); });
+    auto joinAudio = [&audioOpener] {
+        if (audioOpener.joinable()) audioOpener.join();
+    };
+    auto failAfterAudio = [&](const std::string& why) {
+        joinAudio();
+        audio.reset();
+        return fail(why);
+    };
+
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -259,12 +295,13 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     const int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
     m.window = SDL_CreateWindow("Wardwalk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!m.window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    if (!m.window) return failAfterAudio(std::string("cannot open a window: ") + SDL_GetError());
     m.context = SDL_GL_CreateContext(m.window);
-    if (!m.context) return fail(std::string("OpenGL 3.3 core is not available: ") + SDL_GetError());
+    if (!m.context) return failAfterAudio(std::string("OpenGL 3.3 core is not available: ") + SDL_GetError());
     std::string why;
-    if (!gl::Load(&why)) return fail("OpenGL 3.3 core is not available: " + why);
+    if (!gl::Load(&why)) return failAfterAudio("OpenGL 3.3 core is not available: " + why);
 
+    joinAudio();
     m.sprites = std::make_unique<SpriteTextures>();
     m.sprites->Init();
     m.scene = std::make_unique<SceneRenderer>();
@@ -272,6 +309,7 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     m.ui = std::make_unique<UiRenderer>();
     if (!m.ui->Init(m.sprites.get(), &why)) return fail("cannot set up drawing: " + why);
 
+    if (options.fpsGiven && options.fps <= 0) m.pacing = false;
     m.vsync = SDL_GL_SetSwapInterval(m.pacing ? 1 : 0) == 0 && m.pacing;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m.window), &mode) == 0) m.refreshRate = mode.refresh_rate;
@@ -285,7 +323,6 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     Input::Mutable().touchSupported = SDL_GetNumTouchDevices() > 0;
     if (m.controllersStarted) m.input.OpenControllers();
 
-    std::unique_ptr<AudioBackend> audio = CreateSdlAudioBackend();
     const bool device = std::string_view(audio->name()) != "silent";
     m.device = device ? static_cast<SdlAudioBackend*>(audio.get()) : nullptr;
     AudioController::SetBackend(std::move(audio));
@@ -313,7 +350,7 @@ bool SdlBackend::RunFrame() {
     m.input.UpdateStick(Input::Mutable());
 
     const auto now = Clock::now();
-    double dt = 1.0 / m.TargetFps();
+    double dt = 1.0 / (m.TargetFps() > 0 ? m.TargetFps() : 60);
     if (m.firstFrame) {
         m.deadline = now;
         m.firstFrame = false;
