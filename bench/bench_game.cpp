@@ -24,7 +24,7 @@
 #include "avatars/NPC.h"
 #include "avatars/NavAgent.h"
 #include "framework/GameManager.h"
-#include "framework/GameScenes.h"
+#include "game/GameScenes.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "hospital/QueueScenario.h"
