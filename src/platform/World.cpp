@@ -16,6 +16,15 @@ World& World::Get() {
 
 World::World() { Reset(); }
 
+World::~World() {
+    // At exit what is left is freed without its hooks, in no particular order. Every handle must
+    // see it gone first: a destructor that checks a handle to an object freed before it (a
+    // character's hold on the stick) must not touch it.
+    m_Generations.clear();
+    m_FreeSlots.clear();
+    m_Owned.clear();
+}
+
 void World::Reset() {
     detail::TouchHierarchy();
     // Destroy everything without hooks running on half-torn state: disable, destroy, free.

@@ -84,6 +84,8 @@ public:
 
     void AddBehaviour(Behaviour* b);
 
+    ~World();
+
 private:
     World();
     void Compact();
