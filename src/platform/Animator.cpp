@@ -24,6 +24,7 @@ AnimatorState& Animator::AddState(AnimatorState state) {
         if (playing) RestoreCurrent();
         m_States[static_cast<std::size_t>(at)] = std::move(state);
         if (playing) {
+            CacheCurrent();
             Bind(at);
             Apply();
         }
@@ -87,6 +88,24 @@ void Animator::Resolve() {
             if (static_cast<int>(i) != r.to) m_Leaving[i].push_back(r);
     }
     m_Resolved = true;
+    CacheCurrent();
+}
+
+void Animator::CacheCurrent() {
+    if (m_Current < 0) {
+        m_CurrentName.clear();
+        return;
+    }
+    const AnimatorState& s = m_States[static_cast<std::size_t>(m_Current)];
+    m_CurrentName = s.name;
+    m_CurrentLength = s.length;
+    m_CurrentLoops = s.loop;
+    m_CurrentHasBoolExit = true;  // until the transitions are resolved
+    if (m_Resolved) {
+        m_CurrentHasBoolExit = false;
+        for (const Resolved& t : m_Leaving[static_cast<std::size_t>(m_Current)])
+            if (t.trigger < 0) m_CurrentHasBoolExit = true;
+    }
 }
 
 // --- parameters ---
@@ -141,15 +160,13 @@ bool Animator::GetBool(std::string_view name) const {
 // --- playing ---
 
 const std::string& Animator::currentStateName() const {
-    static const std::string none;
-    return m_Current >= 0 ? m_States[static_cast<std::size_t>(m_Current)].name : none;
+    return m_CurrentName;
 }
 
 float Animator::normalizedTime() const {
     if (m_Current < 0) return 0.0f;
-    const AnimatorState& s = m_States[static_cast<std::size_t>(m_Current)];
-    const float n = m_Time / s.length;
-    return s.loop ? n : std::min(n, 1.0f);
+    const float n = m_Time / m_CurrentLength;
+    return m_CurrentLoops ? n : std::min(n, 1.0f);
 }
 
 void Animator::Play(std::string_view name, float normalizedTime) {
@@ -164,8 +181,8 @@ void Animator::Play(std::string_view name, float normalizedTime) {
 void Animator::Enter(int state, float normalizedTime) {
     if (m_Current >= 0) RestoreCurrent();
     m_Current = state;
-    const AnimatorState& s = m_States[static_cast<std::size_t>(state)];
-    m_Time = std::clamp(normalizedTime, 0.0f, 1.0f) * s.length;
+    CacheCurrent();
+    m_Time = std::clamp(normalizedTime, 0.0f, 1.0f) * m_CurrentLength;
     ++m_Changes;
     Bind(state);
     Apply();
@@ -174,15 +191,27 @@ void Animator::Enter(int state, float normalizedTime) {
 void Animator::Bind(int state) {
     m_Bindings.clear();
     const AnimatorState& s = m_States[static_cast<std::size_t>(state)];
-    for (std::size_t i = 0; i < s.channels.size(); ++i) {
-        GameObject* target = TargetOf(s.channels[i]);
+    for (const AnimatorChannel& c : s.channels) {
+        GameObject* target = TargetOf(c);
         if (!target) continue;
-        m_Bindings.push_back({RestFor(target, s.channels[i].property), static_cast<int>(i)});
+        Binding b;
+        b.restIndex = RestFor(target, c.property);
+        const Rest& r = m_Rests[static_cast<std::size_t>(b.restIndex)];
+        b.target = r.target;
+        b.property = c.property;
+        b.rest = r.value;
+        b.offset = c.offset;
+        b.amplitude = c.amplitude;
+        b.cycles = c.cycles;
+        b.phase = c.phase;
+        m_Bindings.push_back(b);
     }
 }
 
 bool Animator::TakeTransition() {
     if (!m_Resolved) Resolve();
+    // The usual frame: no trigger waiting and nothing but triggers can lead out.
+    if (m_TriggersSet == 0 && !m_CurrentHasBoolExit) return false;
     for (const Resolved& t : m_Leaving[static_cast<std::size_t>(m_Current)]) {
         if (t.trigger >= 0 && !m_TriggerSet[static_cast<std::size_t>(t.trigger)]) continue;
         if (t.boolParam >= 0 && (m_BoolValues[static_cast<std::size_t>(t.boolParam)] != 0) != t.boolValue) continue;
@@ -202,10 +231,9 @@ void Animator::Step(float dt) {
     if (m_Current < 0) Enter(std::max(FindState(m_Default), 0), 0.0f);
     // A few transitions in a row at most, so a cycle of bool transitions cannot hang a frame.
     for (int i = 0; i < 4 && TakeTransition(); ++i) {}
-    const AnimatorState& s = m_States[static_cast<std::size_t>(m_Current)];
     m_Time += std::max(dt, 0.0f) * speed;
-    if (!s.loop && m_Time >= s.length) {
-        m_Time = s.length;
+    if (!m_CurrentLoops && m_Time >= m_CurrentLength) {
+        m_Time = m_CurrentLength;
         const int next = m_Next[static_cast<std::size_t>(m_Current)];
         if (next >= 0 && next != m_Current) {
             Enter(next, 0.0f);
@@ -218,6 +246,7 @@ void Animator::Step(float dt) {
 void Animator::Rebind() {
     if (m_Current >= 0) RestoreCurrent();
     m_Current = -1;
+    CacheCurrent();
     m_Time = 0.0f;
     ResetAllTriggers();
     if (!m_States.empty()) Enter(std::max(FindState(m_Default), 0), 0.0f);
@@ -296,25 +325,31 @@ void Animator::Write(Rest& rest, const glm::vec3& value) {
     }
 }
 
+void Animator::WriteBinding(const Binding& b, const glm::vec3& value) {
+    GameObject* go = b.target.get();
+    if (!go) return;  // gone since the state was entered
+    Transform* t = go->transform();
+    switch (b.property) {
+        case AnimatedProperty::localPosition: t->set_localPosition(value); break;
+        case AnimatedProperty::localEulerAngles: t->set_localEulerAngles(value); break;
+        case AnimatedProperty::localScale: t->set_localScale(value); break;
+        case AnimatedProperty::alpha: Write(m_Rests[static_cast<std::size_t>(b.restIndex)], value); break;
+    }
+}
+
 void Animator::Apply() {
     if (m_Current < 0) return;
-    const AnimatorState& s = m_States[static_cast<std::size_t>(m_Current)];
     const float n = normalizedTime();
     for (const Binding& b : m_Bindings) {
-        Rest& rest = m_Rests[static_cast<std::size_t>(b.rest)];
-        if (!rest.target) continue;  // gone since the state was entered
-        const AnimatorChannel& c = s.channels[static_cast<std::size_t>(b.channel)];
-        const float wave = std::sin(kTwoPi * (c.cycles * n + c.phase));
-        const glm::vec3 delta = c.offset + c.amplitude * wave;
-        Write(rest, rest.property == AnimatedProperty::alpha ? delta : rest.value + delta);
+        const float wave = std::sin(kTwoPi * (b.cycles * n + b.phase));
+        const glm::vec3 delta = b.offset + b.amplitude * wave;
+        WriteBinding(b, b.property == AnimatedProperty::alpha ? delta : b.rest + delta);
     }
 }
 
 void Animator::RestoreCurrent() {
-    for (const Binding& b : m_Bindings) {
-        Rest& r = m_Rests[static_cast<std::size_t>(b.rest)];
-        Write(r, r.property == AnimatedProperty::alpha ? glm::vec3(0.0f) : r.value);
-    }
+    for (const Binding& b : m_Bindings)
+        WriteBinding(b, b.property == AnimatedProperty::alpha ? glm::vec3(0.0f) : b.rest);
 }
 
 }  // namespace engine

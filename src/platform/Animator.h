@@ -120,10 +120,18 @@ private:
         int boolParam = -1;
         bool boolValue = true;
     };
-    // A channel of the current state bound to the rest it writes, found when the state is entered.
+    // A channel of the current state bound to the rest it writes, found when the state is entered,
+    // with what a step needs copied in: a crowd's animators then read one short list each frame
+    // instead of chasing states, channels and rests.
     struct Binding {
-        int rest;
-        int channel;
+        ObjectRef<GameObject> target;
+        AnimatedProperty property;
+        glm::vec3 rest{0.0f};
+        glm::vec3 offset{0.0f};
+        glm::vec3 amplitude{0.0f};
+        float cycles = 1.0f;
+        float phase = 0.0f;
+        int restIndex = -1;
     };
     int FindState(std::string_view name) const;
     GameObject* TargetOf(const AnimatorChannel& c) const;
@@ -132,6 +140,10 @@ private:
     bool TakeTransition();
     void Apply();
     void RestoreCurrent();
+    // The current state's length, looping, name and whether a bool can lead out of it, kept beside
+    // the state index (set on entering, and when states or transitions change).
+    void CacheCurrent();
+    void WriteBinding(const Binding& b, const glm::vec3& value);
     int RestFor(GameObject* target, AnimatedProperty property);
     void Write(Rest& rest, const glm::vec3& value);
     // Names are looked up when states and transitions change, not per frame.
@@ -155,6 +167,10 @@ private:
     std::vector<Binding> m_Bindings;
     std::string m_Default;
     int m_Current = -1;
+    std::string m_CurrentName;
+    float m_CurrentLength = 1.0f;
+    bool m_CurrentLoops = true;
+    bool m_CurrentHasBoolExit = true;
     float m_Time = 0.0f;
     std::uint32_t m_Changes = 0;
 };
