@@ -52,6 +52,7 @@ private:
     GameObject* m_GameObject = nullptr;
     std::uint64_t m_InstanceId = 0;
     bool m_Destroyed = false;
+    bool m_IsBehaviour = false;
 };
 
 class Behaviour : public Component {
@@ -98,6 +99,9 @@ private:
     friend class World;
     std::int32_t m_Slots[kListCount] = {-1, -1, -1, -1, -1};
     std::uint8_t m_Hooks = kAllFrameHooks;
+    // The object's active-in-hierarchy flag, mirrored here so a pass's test reads the behaviour
+    // alone (a crowd's behaviours are spread over far more memory than the caches hold).
+    bool m_HierarchyActive = true;
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;

@@ -92,9 +92,7 @@ private:
     bool m_Destroyed = false;
 };
 
-inline bool Behaviour::runs() const {
-    return m_Enabled && m_Awoken && !destroyed() && gameObject()->activeInHierarchy();
-}
+inline bool Behaviour::runs() const { return m_Enabled && m_Awoken && m_HierarchyActive && !destroyed(); }
 
 // A handle that notices when its object is destroyed.
 template <typename T>

@@ -382,6 +382,8 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = m_ActiveSelf && (!p || p->gameObject()->m_ActiveInHierarchy);
     if (now == m_ActiveInHierarchy) return;  // then nothing below changes either
     m_ActiveInHierarchy = now;
+    for (const auto& c : m_Components)
+        if (c->m_IsBehaviour) static_cast<Behaviour*>(c.get())->m_HierarchyActive = now;
     for (Transform* c : m_Transform.children()) c->gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -410,6 +412,8 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameHooks) {
     detail::TouchHierarchy();
     m_Components.push_back(std::move(c));
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+        b->m_IsBehaviour = true;
+        b->m_HierarchyActive = m_ActiveInHierarchy;
         b->m_Hooks = frameHooks;
         w.AddBehaviour(b);
         if (w.CanWake(this)) w.Wake(b);

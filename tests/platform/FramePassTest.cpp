@@ -150,8 +150,12 @@ TEST_F(FramePassTest, ActiveInHierarchyFollowsAncestorsAndReparenting) {
             if (!t->gameObject()->activeSelf()) return false;
         return true;
     };
+    std::vector<Behaviour*> on;
+    for (GameObject* g : {root, mid, leaf, other}) on.push_back(g->AddComponent<Step>());
     auto check = [&] {
         for (GameObject* g : {root, mid, leaf, other}) EXPECT_EQ(g->activeInHierarchy(), actual(g)) << g->name();
+        // The passes' own copy of the flag agrees.
+        for (Behaviour* b : on) EXPECT_EQ(b->runs(), b->isActiveAndEnabled()) << b->name();
     };
     root->SetActive(false);
     check();
