@@ -31,6 +31,7 @@ void AvatarManager::ResetForTests() {
     m->m_AvatarMap.clear();
     m->m_RemoveList.clear();
     m->m_Stepping.clear();
+    m->m_SteppingStale = true;
     m_AvatarIDIndex = 0;
 }
 
@@ -61,16 +62,17 @@ Avatar* AvatarManager::CreateAvatar(std::string_view avatarPoolID, std::string_v
     }
     // A room may have sent a character back to the pool itself; when the pool hands that object
     // out again, the old id must not keep stepping the same character a second time.
-    for (auto it = m_AvatarMap.begin(); it != m_AvatarMap.end();) {
-        if (it->second.get() == avatar || !it->second) it = m_AvatarMap.erase(it);
-        else ++it;
-    }
+    // The object still carries the id it had; an entry under that id holding this object is the
+    // stale one.
+    if (auto old = m_AvatarMap.find(avatar->avatarID); old != m_AvatarMap.end() && old->second.get() == avatar)
+        m_AvatarMap.erase(old);
     avatar->avatarID = id;
     avatar->property = property;
     avatar->avatarType = type;
     avatar->figureID = std::string(figureID);
     avatar->Init();
     m_AvatarMap[id] = avatar;
+    m_SteppingStale = true;
     engine::Counters::Add("avatars_created");
     PublishLive();
     return avatar;
@@ -135,14 +137,24 @@ void AvatarManager::DoUpdate(const MessageArgs* message) { Step(MessageArg<float
 void AvatarManager::DoSave(const MessageArgs*) {}
 
 void AvatarManager::Step(float deltaTime) {
-    m_Stepping.clear();
-    for (const auto& [id, ref] : m_AvatarMap) m_Stepping.push_back(id);
-    for (int id : m_Stepping) {
-        auto it = m_AvatarMap.find(id);
-        if (it == m_AvatarMap.end()) continue;
-        Avatar* avatar = it->second.get();
-        // Gone with its scene, or sent back to the pool by a room: nothing to step.
-        if (!avatar || !avatar->gameObject()->activeInHierarchy()) continue;
+    if (m_SteppingStale) {
+        m_Stepping.clear();
+        bool dead = false;
+        for (const auto& [id, ref] : m_AvatarMap) {
+            if (ref) m_Stepping.push_back({id, ref});
+            else dead = true;
+        }
+        // Characters that went with their scene leave the map here, where nobody walks it.
+        if (dead) std::erase_if(m_AvatarMap, [](const auto& entry) { return !entry.second; });
+        m_SteppingStale = false;
+    }
+    // By index, with the length fixed: characters created during the step wait for the next one.
+    const std::size_t count = m_Stepping.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Avatar* avatar = m_Stepping[i].avatar.get();
+        // Gone with its scene, sent back to the pool by a room, or handed out again under a new
+        // id during this step: nothing to step under this id.
+        if (!avatar || avatar->avatarID != m_Stepping[i].id || !avatar->gameObject()->activeInHierarchy()) continue;
         avatar->DoUpdate(deltaTime);
     }
     // By index: a removal may dismiss further characters, which go in this same pass.
@@ -151,6 +163,7 @@ void AvatarManager::Step(float deltaTime) {
         if (it == m_AvatarMap.end()) continue;
         Avatar* avatar = it->second.get();
         m_AvatarMap.erase(it);
+        m_SteppingStale = true;
         if (avatar) avatar->Remove();
         engine::Counters::Add("avatars_removed");
     }

@@ -77,7 +77,13 @@ private:
     static inline int m_AvatarIDIndex = 0;
     std::map<int, engine::ObjectRef<Avatar>> m_AvatarMap;
     std::vector<int> m_RemoveList;
-    // Ids of the characters stepped this frame, kept so that one created during the step waits for
-    // the next frame and the map may change under the walk.
-    std::vector<int> m_Stepping;
+    // The characters in id order as a flat list, for the per-frame step: walking a map of
+    // thousands each frame costs more than stepping them. Rebuilt only when the map has changed,
+    // and never during a step, so one created during the step waits for the next frame.
+    struct Stepped {
+        int id;
+        engine::ObjectRef<Avatar> avatar;
+    };
+    std::vector<Stepped> m_Stepping;
+    bool m_SteppingStale = true;
 };
