@@ -30,8 +30,8 @@ const glm::vec4 kStrip{0.08f, 0.16f, 0.30f, 0.96f};
 
 constexpr int kCardOrder = 32000;  // above every game canvas
 constexpr int kBannerOrder = 31000;
-constexpr float kRewardLinger = 1.0f;
-const glm::vec2 kCardSize{1160.0f, 640.0f};  // of the 1280x720 canvas  // "Reward earned!" stays this long before the card closes
+constexpr float kRewardLinger = 1.0f;       // "Reward earned!" stays this long before the card closes
+const glm::vec2 kCardSize{1160.0f, 640.0f};  // of the 1280x720 canvas
 
 RectTransform* Place(GameObject* go, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos, glm::vec2 size) {
     RectTransform* rt = RectTransform::Of(go);
