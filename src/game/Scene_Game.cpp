@@ -5,6 +5,7 @@
 #include "avatars/PlayerManager.h"
 #include "framework/GameConst.h"
 #include "framework/MessageSystem.h"
+#include "hospital/GameEventManager.h"
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/MainUIManager.h"
 #include "platform/Counters.h"
@@ -34,6 +35,8 @@ void Scene_Game::Start() {
 
 void Scene_Game::Init() {
     InitMiniGames();
+    // The rooms read the completed events when they hear "init", so they are loaded first.
+    GameEventManager::GetInstance()->Init();
     if (PlayerManager* player = PlayerManager::GetInstance()) player->Init();
     // The customer manager joins "message.update" and "message.save" before anyone hears "init".
     AvatarManager::GetInstance()->Init();
@@ -118,6 +121,7 @@ void Scene_Game::BackFromMiniGame() {
 }
 
 void Scene_Game::Save() {
+    GameEventManager::GetInstance()->Save();
     if (PlayerManager* player = PlayerManager::GetInstance()) player->save().Save();
     const MessageArgs args{true};
     MessageSystem::TriggerListener(GameConst::Message_Save(), &args);
