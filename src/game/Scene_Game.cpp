@@ -6,6 +6,7 @@
 #include "framework/GameConst.h"
 #include "framework/MessageSystem.h"
 #include "hospital/GameEventManager.h"
+#include "hospital/PlayerWallet.h"
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/MainUIManager.h"
 #include "platform/Counters.h"
@@ -88,7 +89,8 @@ void Scene_Game::StartMiniGame(MiniGameType miniGameType, std::function<void(boo
 
 void Scene_Game::OnDebugAddCash() {
     if (!m_DebugActive) return;
-    if (PlayerManager* player = PlayerManager::GetInstance()) player->set_cash(player->cash() + 1000);
+    // Through the wallet, so that a cash buff running now is not stored with the gift.
+    if (PlayerManager* player = PlayerManager::GetInstance()) PlayerWallet::Earn(*player, 1000);
     const MessageArgs args{std::int32_t{1000}};
     MessageSystem::TriggerListener(GameConst::Message_Change_Cash(), &args);
 }
