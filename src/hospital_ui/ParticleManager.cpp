@@ -8,9 +8,13 @@
 #include "platform/Prefab.h"
 #include "platform/Time.h"
 
-void ParticleManager::Awake() { m_Instance = this; }
+void ParticleManager::Awake() {
+    m_Instance = this;
+    set_current(this);
+}
 
 void ParticleManager::OnDestroy() {
+    clear_current(this);
     if (m_Instance == this) m_Instance = nullptr;
 }
 
