@@ -1,8 +1,8 @@
 #pragma once
-// The effects the rooms and the money fire: coins thrown out of a pad the player pays into, a
-// sparkle where collected money reaches the player, a glow over a treated patient. The hospital's
-// effect player (in the HUD layer) publishes itself here while it exists; without one the calls
-// are simply not made.
+// The hospital's short effects that rooms and pads ask for: the burst of cash where a payment is
+// made, the shower of bills where the player collects money, the glow over a healed patient. The
+// hospital UI's particle manager publishes itself here while it exists, so the rooms never include
+// the UI's layer; without one the effects are simply not shown.
 #include <glm/glm.hpp>
 
 class IHospitalEffects {
@@ -13,7 +13,6 @@ public:
     virtual void GetCash(const glm::vec3& position) = 0;
     virtual void Heal(const glm::vec3& position) = 0;
 
-    // The effect player now; null when there is none.
     static IHospitalEffects* current() { return s_Current; }
 
 protected:

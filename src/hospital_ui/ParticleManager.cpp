@@ -16,6 +16,7 @@ void ParticleManager::Awake() {
 void ParticleManager::OnDestroy() {
     clear_current(this);
     if (m_Instance == this) m_Instance = nullptr;
+    clear_current(this);
 }
 
 void ParticleManager::Show(std::string_view particleID, const glm::vec3& position) {
