@@ -16,11 +16,15 @@
 #include "platform/Tween.h"
 #include "platform/ui/Button.h"
 
-void Scene_Game::Awake() { m_Instance = this; }
+void Scene_Game::Awake() {
+    m_Instance = this;
+    IMiniGameLauncher::set_current(this);
+}
 
 void Scene_Game::OnDestroy() {
     if (engine::Button* button = m_DebugAddCashBtn.get()) button->onClick.RemoveListener(m_DebugClickListener);
     if (m_Instance == this) m_Instance = nullptr;
+    IMiniGameLauncher::clear_current(this);
 }
 
 void Scene_Game::Start() {
