@@ -6,6 +6,12 @@
 #include <vector>
 
 #include "avatars/AvatarTestWorld.h"
+#include "avatars/PlayerManager.h"
+#include "avatars/PlayerSpawn.h"
+#include "data/SaveManager.h"
+#include "hospital/ModelNpcChangeTrigger.h"
+#include "hospital/ModelRoomChangeTrigger.h"
+#include "hospital/PayPadLook.h"
 #include "hospital/GameEventManager.h"
 #include "hospital/ModelCore.h"
 #include "hospital/ModelRoom.h"
@@ -115,6 +121,27 @@ protected:
         player->property = {"player", "", actionTime, 3.0f};
         return player;
     }
+
+    // The real player (the rooms pay and earn through it), with `cash`.
+    static PlayerManager* RealPlayer(int cash = 0) {
+        PlayerManager* player = PlayerSpawn::Build(nullptr, nullptr, nullptr);
+        player->set_cash(cash);
+        return player;
+    }
+
+    // Gives a room its two pads.
+    template <typename Room>
+    static void AddPads(Room* room) {
+        auto* roomPad = engine::GameObject::Create("RoomPad", room->transform())->template AddComponent<ModelRoomChangeTrigger>();
+        BuildPayPad(roomPad);
+        auto* npcPad = engine::GameObject::Create("DoctorPad", room->transform())->template AddComponent<ModelNpcChangeTrigger>();
+        BuildPayPad(npcPad);
+        room->m_RoomChangeTrigger = roomPad;
+        room->m_NPCChangeTrigger = npcPad;
+    }
+
+    static std::optional<std::string> Stored(RoomType type) { return SaveManager::Load(ModelRoom::SaveKey(type)); }
+    static bool Shown(const ModelChangeTrigger* pad) { return pad && pad->gameObject()->activeSelf(); }
 
     engine::Transform* anchor = nullptr;
 };
