@@ -2,13 +2,17 @@
 
 #include <string>
 
-#include "platform/Log.h"
+#include "ads/WrenAdsManager.h"
 
 namespace HospitalAds {
 
-// Until the ads manager is part of the game, these only say what they would have asked for.
-void Analytics(std::string_view eventName) { engine::Log::Debug("analytics: " + std::string(eventName)); }
+// Without an ads manager (a test's bare hospital) there is nobody to ask: the calls are not made.
+void Analytics(std::string_view eventName) {
+    if (WrenAdsManager* ads = WrenAdsManager::GetInstance()) ads->Analytics(std::string(eventName));
+}
 
-void ShowInterAds() {}
+void ShowInterAds() {
+    if (WrenAdsManager* ads = WrenAdsManager::GetInstance()) ads->ShowInterAds();
+}
 
 }  // namespace HospitalAds

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "ads/AdsTestFixture.h"
 #include "data/GameSettings.h"
 #include "data/SaveManager.h"
 #include "framework/GameConst.h"
@@ -21,11 +21,12 @@ using engine::LogLevel;
 
 namespace {
 
-class GameEventManagerTest : public testing_support::EngineTest {
+// The events reach analytics through the real ads manager, over a recording analytics service.
+class GameEventManagerTest : public testing_support::AdsTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::PlayerPrefs::DeleteAll();
+        AdsTest::SetUp();
+        StartAds();
         SaveManager::ResetForTests();
         UseSave(true);
         GameEventManager::ResetForTests();
@@ -36,8 +37,7 @@ protected:
         GameEventManager::ResetForTests();
         GameSettings::ResetForTests();
         SaveManager::ResetForTests();
-        engine::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
+        AdsTest::TearDown();
     }
 
     static void UseSave(bool on) {
@@ -50,13 +50,8 @@ protected:
             broadcasts.push_back(MessageArg<std::string>(v, 0, "<none>"));
         });
     }
-    // How often the bridge to the ads manager was asked to report `name`.
-    static int Reported(std::string_view name) {
-        int n = 0;
-        for (const auto& e : Log::Captured())
-            if (e.text == "analytics: " + std::string(name)) ++n;
-        return n;
-    }
+    // How often analytics heard `name`.
+    int Reported(std::string_view name) const { return analytics->Count(name); }
     static GameEventManager& Events() { return *GameEventManager::GetInstance(); }
     // A new run: the manager forgets its list and reads the saved document again.
     static void Restart() {
@@ -84,7 +79,7 @@ TEST_F(GameEventManagerTest, UnreportedIdsAreStoredAndBroadcastButNotReported) {
         EXPECT_TRUE(GameEventManager::AnalyticsName(id).empty()) << id;
     }
     EXPECT_EQ(broadcasts, (std::vector<std::string>{"教学", "牙1房_锁"}));
-    for (const auto& e : Log::Captured()) EXPECT_NE(e.text.rfind("analytics: ", 0), 0u) << e.text;
+    for (const auto& e : analytics->events()) EXPECT_EQ(e, engine::AnalyticsService::kEventLogin) << "only the login";
     Events().SetEventComplete("");
     EXPECT_EQ(broadcasts.size(), 2u);  // an empty id is complete already
 }
@@ -128,7 +123,7 @@ TEST_F(GameEventManagerTest, ARestartRestoresTheListInOrderAndInitTwiceAddsNothi
     Events().Init();
     EXPECT_EQ(Events().completeEvents().size(), 3u);
     // Restored events are complete: no second report, no broadcast.
-    Log::ClearCapture();
+    analytics->ClearEvents();
     broadcasts.clear();
     Events().SetEventComplete("牙1人_锁");
     EXPECT_EQ(Reported("yayi_01_unlock"), 0);
@@ -143,6 +138,16 @@ TEST_F(GameEventManagerTest, WithTheSaveSwitchOffCompletionsStillReportAndBroadc
     EXPECT_EQ(broadcasts, std::vector<std::string>{"外2人_锁"});
     EXPECT_TRUE(Events().IsEventComplete("外2人_锁"));
     EXPECT_EQ(SaveManager::Load("G.GameEvent"), std::nullopt);
+}
+
+TEST_F(GameEventManagerTest, WithoutAnAdsManagerCompletionsAreStillStoredAndBroadcast) {
+    engine::GameObject::Destroy(ads->gameObject());
+    Frames(1);
+    ASSERT_EQ(WrenAdsManager::GetInstance(), nullptr);
+    Events().SetEventComplete("外1房_Lv2");
+    EXPECT_EQ(Reported("surgery_r1_lv2"), 0);
+    EXPECT_EQ(broadcasts, std::vector<std::string>{"外1房_Lv2"});
+    EXPECT_EQ(SaveManager::Load("G.GameEvent"), R"({"m_CompleteEvents":["外1房_Lv2"]})");
 }
 
 TEST_F(GameEventManagerTest, ABroadcastListenerMayCompleteTheNextEvent) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "ads/AdsTestFixture.h"
 #include "avatars/Avatar.h"
 #include "data/GameSettings.h"
 #include "data/SaveManager.h"
@@ -30,10 +30,11 @@ public:
     std::vector<glm::vec3> sparkles;
 };
 
-class MoneyStackTest : public testing_support::EngineTest {
+class MoneyStackTest : public testing_support::AdsTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        AdsTest::SetUp();
+        StartAds();
         engine::PlayerPrefs::DeleteKey(SaveManager::kSaveKey);
         SaveManager::ResetForTests();
         UseSettings(2, 10);
@@ -56,7 +57,7 @@ protected:
         GameSettings::ResetForTests();
         engine::PlayerPrefs::DeleteKey(SaveManager::kSaveKey);
         SaveManager::ResetForTests();
-        EngineTest::TearDown();
+        AdsTest::TearDown();
         engine::Prefabs::Clear();
     }
     static void UseSettings(int layers, int perBill) {
@@ -171,6 +172,27 @@ TEST_F(MoneyStackTest, CollectingHandsTheValueOverOnceAndSendsEveryBill) {
     // New money lands on the emptied stack while the old bills are still on their way.
     stack->AddCash(10);
     EXPECT_EQ(stack->billCount(), 1);
+}
+
+TEST_F(MoneyStackTest, CollectingAsksForAnInterstitialAndAnEmptyStackDoesNot) {
+    // Interstitials become due 180 s after the ad service is up: an early ask is refused and logged.
+    const auto asked = [] {
+        int n = 0;
+        for (const auto& e : engine::Log::Captured()) n += e.text.rfind("可以播放插屏广告播放时间", 0) == 0;
+        return n;
+    };
+    stack->EnterByAvatar(player);
+    EXPECT_EQ(asked(), 0);
+    stack->ChangeCash(10);
+    stack->EnterByAvatar(player);
+    EXPECT_EQ(asked(), 1);
+
+    // Once due, the collection shows one.
+    RunUntil(200.0);
+    net->SetReady(engine::AdFormat::interstitial, true);
+    stack->ChangeCash(10);
+    stack->EnterByAvatar(player);
+    EXPECT_EQ(net->Count("Show", engine::AdFormat::interstitial), 1);
 }
 
 TEST_F(MoneyStackTest, CollectedBillsShootAwayTurnAndComeHome) {
