@@ -67,6 +67,7 @@
 #include <vector>
 
 #include "data/RoomType.h"
+#include "hospital/EconomyLooks.h"
 #include "platform/MeshRenderer.h"
 #include "platform/NavMesh.h"
 
@@ -252,6 +253,9 @@ public:
     std::optional<Pose> wayPoint(std::string_view name) const;
     const Pose& cashBox() const { return m_CashBox; }
     const Pose& tutorialStep2Target() const { return m_TutorialStep2Target; }
+    // The look of every pay pad and of the bills ("payPad", "money"; both may be left out).
+    const PayPadLook& payPad() const { return m_PayPad; }
+    const MoneyLook& money() const { return m_Money; }
     const CameraLook& camera() const { return m_Camera; }
     const Light& light() const { return m_Light; }
     // In RoomType order (receptionDesk first).
@@ -285,6 +289,8 @@ private:
     std::vector<NamedWayPoint> m_WayPoints;
     Pose m_CashBox;
     Pose m_TutorialStep2Target;
+    PayPadLook m_PayPad;
+    MoneyLook m_Money;
     std::vector<Room> m_Rooms;
     std::vector<NamedPoint> m_Points;
 };

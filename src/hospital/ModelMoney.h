@@ -11,20 +11,13 @@
 #include <glm/glm.hpp>
 
 #include "avatars/ITriggerAble.h"
+#include "hospital/EconomyLooks.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
 namespace engine {
 class Transform;
 }
-
-// What a bill looks like (the floor plan's "money"): a flat box standing in a stack place, before
-// the stack's stretch of its height by 2.5.
-struct MoneyLook {
-    glm::vec3 size{0.5f, 0.05f, 0.3f};  // metres: long side along the bill's x
-    glm::vec4 colour{0.38f, 0.74f, 0.4f, 1.0f};
-    glm::vec4 bandColour{0.93f, 0.96f, 0.85f, 1.0f};  // the paper band round its middle
-};
 
 class ModelMoney : public engine::Behaviour, public ITriggerAble {
 public:

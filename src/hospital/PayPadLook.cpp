@@ -70,12 +70,10 @@ void BuildPayPad(ModelChangeTrigger* pad, const PayPadLook& look) {
     engine::Transform* c = canvasGo->transform();
 
     // One frame per level look, under everything else.
-    const int looks = std::max(0, look.levelLooks);
+    const int looks = static_cast<int>(look.levelColours.size());
     pad->m_LevelLayer.clear();
     for (int i = 0; i < looks; ++i) {
-        const glm::vec4 colour = look.levelColours.empty()
-                                     ? look.textColour
-                                     : look.levelColours[std::min<size_t>(i, look.levelColours.size() - 1)];
+        const glm::vec4 colour = look.levelColours[static_cast<size_t>(i)];
         const std::string name = "Level" + std::to_string(i);
         engine::Image* frame = Panel(name.c_str(), c, size * 0.94f, {0.0f, 0.0f}, colour, size.x * 0.12f);
         // A darker inset leaves only the frame's edge in the level's colour.
