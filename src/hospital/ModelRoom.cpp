@@ -334,6 +334,10 @@ void ModelRoom::SetNpcToAction() {
 
 void ModelRoom::OnActionComplete(int index) {
     LogDebug(engine::Format("{0}房间触发的为行为进度条读完", RoomTypeName(m_RoomType)));
+    // The first treatment in the first dental room ends the tutorial's steps. Until the tutorial
+    // itself is built, its closing event is completed here, so the rungs that wait for it (the
+    // first doctor, the first surgical room) are offered.
+    if (m_RoomType == RoomType::dentalRoom1) GameEventManager::GetInstance()->SetEventComplete(kTutorialEvent);
     if (!m_Npc) return;
     if (m_Npc->workingInAction() == index) {
         m_Npc->set_workingInAction(-1);
