@@ -5,6 +5,7 @@
 #include "game/Scene_Game.h"
 #include "hospital/HospitalAvatars.h"
 #include "hospital/HospitalLayout.h"
+#include "hospital/HospitalRooms.h"
 #include "hospital_ui/HudBuilder.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -47,4 +48,8 @@ void BuildHospitalScene() {
     // Characters: their pool and templates and the way points (and the queue scenario when asked
     // for); Scene_Game starts the avatar manager.
     BuildHospitalAvatars(hospital, *layout);
+
+    // Rooms from the plan: the reception and the treatment rooms with their spots, pads, stacks
+    // and doors; they start on "message.init".
+    BuildHospitalRooms(hospital, *layout);
 }

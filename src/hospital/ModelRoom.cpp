@@ -14,6 +14,7 @@
 #include "hospital/ModelGate.h"
 #include "hospital/ModelRoomAction.h"
 #include "hospital/RoomManager.h"
+#include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -368,6 +369,7 @@ void ModelRoom::GetCash(int cash, int actionIndex) {
 void ModelRoom::OnGiveMoneyToPlayer() {
     const int cash = m_CashInStack;
     PlayerEarn(cash);
+    engine::Counters::Add("cash_earned", cash);
     const MessageArgs args{cash};
     MessageSystem::TriggerListener(GameConst::Message_Change_Cash(), &args);
     m_CashInStack = 0;

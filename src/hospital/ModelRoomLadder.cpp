@@ -9,7 +9,10 @@
 #include "framework/GameConst.h"
 #include "hospital/GameEventManager.h"
 #include "hospital/IHospitalEffects.h"
+#include "hospital/ModelGate.h"
 #include "hospital/ModelRoom.h"
+#include "hospital/ModelSensor.h"
+#include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 
@@ -19,6 +22,12 @@ GameEventManager& Events() { return *GameEventManager::GetInstance(); }
 
 void SetActive(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
+}
+
+// A locked room keeps its door shut: its volume hears nobody.
+void SetDoorWorks(ModelGate* gate, bool works) {
+    if (!gate) return;
+    if (auto* sensor = gate->GetComponent<ModelSensor>(); sensor && sensor->enabled() != works) sensor->set_enabled(works);
 }
 
 void SendCashChange(int amount) {
@@ -37,6 +46,7 @@ void ModelRoom::UpdateRoomUnlock() {
         if (!roomData.unlock) {
             SetActive(m_LockShowLayer, true);
             SetActive(m_UnLockShowLayer, false);
+            SetDoorWorks(m_Gate, false);
             ShowStack(false);
             ShowPad(Pad::npc, false);
             for (engine::GameObject* layer : m_LevelShowLayer) SetActive(layer, false);
@@ -59,6 +69,7 @@ void ModelRoom::UpdateRoomUnlock() {
     }
     SetActive(m_LockShowLayer, false);
     SetActive(m_UnLockShowLayer, true);
+    SetDoorWorks(m_Gate, true);
     ShowStack(true);
     if (HasPad(Pad::npc)) ShowPad(Pad::npc, !(npcData.unlock && npcData.level >= npcLevelCount() - 1));
 }
@@ -209,6 +220,7 @@ void ModelRoom::DOCheckRoomLevelUp(int changeCash) {
     MessageSystem::TriggerListener(GameConst::Message_Change_Exp(), &exp);
     roomData.level = L + 1;
     LogDebug(engine::Format("触发的为{0}房间Room升级, 等级{1}", RoomTypeName(m_RoomType), roomData.level));
+    engine::Counters::Add("levelups");
     UpdateRoomLevelup();
     DORoomTriggerParticle(changeCash);
 }
@@ -220,6 +232,7 @@ void ModelRoom::DORoomTriggerParticle(int changeCash) {
         effects->CastCash(at);
     }
     const int paid = PlayerPay(changeCash);
+    engine::Counters::Add("cash_spent", paid);
     SendCashChange(paid);
     Save();
 }
@@ -238,6 +251,7 @@ void ModelRoom::OnNPCChangeTrigger() {
             ++npcData.level;
             Events().SetEventComplete(rows[static_cast<std::size_t>(npcData.level)].eventProperty.eventID);
             LogDebug(engine::Format("触发的为{0}房间NPC升级, 等级{1}", RoomTypeName(m_RoomType), npcData.level));
+            engine::Counters::Add("levelups");
             UpdateNPCLevelup();
         } else if (!npcData.unlock) {
             LogDebug(engine::Format("触发的为{0}房间NPC解锁", RoomTypeName(m_RoomType)));
@@ -258,6 +272,7 @@ void ModelRoom::OnNPCChangeTrigger() {
         at.y = 0.0f;
         effects->CastCash(at);
     }
+    engine::Counters::Add("cash_spent", paid);
     SendCashChange(paid);
     Save();
 }

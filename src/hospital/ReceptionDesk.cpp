@@ -9,6 +9,7 @@
 #include "avatars/WayPointManager.h"
 #include "hospital/IHospitalHud.h"
 #include "hospital/RoomManager.h"
+#include "platform/Counters.h"
 #include "platform/Random.h"
 #include "platform/Transform.h"
 
@@ -84,6 +85,7 @@ void ReceptionDesk_Room::OnActionComplete(int index) {
     if (target && m_WaitLine) {
         if (Avatar* customer = m_WaitLine->Popout()) {
             AvatarManager::GetInstance()->QueueupRoom(customer, target->waitLine(), true);
+            engine::Counters::Add("customers_served");
             Save();
             const RoomDataProperty* row = target->roomDataProperty();
             float gain = 1.0f;

@@ -12,6 +12,7 @@
 #include "hospital/IHospitalEffects.h"
 #include "hospital/IMiniGameButton.h"
 #include "hospital/UI_Progress.h"
+#include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -98,6 +99,7 @@ void TreatmentRoom::OnActionComplete(int index) {
     if (customer)
         if (IHospitalEffects* effects = IHospitalEffects::current()) effects->Heal(customer->transform()->position());
     spot->ResetCustomer();
+    if (customer) engine::Counters::Add("treatments_done");
     const int fee = TreatmentFee();
     if (fee > 0) GetCash(fee, index);
     // The rest room is not built yet: it is never ready, so every treated patient goes home.
@@ -130,6 +132,7 @@ void TreatmentRoom::RoomLevelup(const RoomLevelupData& roomLevelupData, int chan
         MessageSystem::TriggerListener(GameConst::Message_Change_Exp(), &args);
     }
     LogDebug(engine::Format("触发的为{0}房间Room升级, 等级{1}", RoomTypeName(m_RoomType), roomData.level));
+    engine::Counters::Add("levelups");
     UpdateRoomLevelup();
     DORoomTriggerParticle(changeCash);
 }
