@@ -17,6 +17,7 @@
 #include "hospital/UI_Progress.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
+#include "platform/ObjectPool.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
 
@@ -165,6 +166,10 @@ void BuildHospitalRooms(GameObject* hospital, const HospitalLayout& layout) {
     bill.size = look.billSize;
     bill.colour = look.billColour;
     bill.bandColour = look.billBandColour;
+    // The bills' pool lives with the hospital's scene (made here first: during the load the active
+    // scene is still the start scene, which goes away).
+    if (!engine::ObjectPools::Find(std::string(ModelMoney::kPoolID)))
+        engine::ObjectPools::Create(std::string(ModelMoney::kPoolID), hospital->scene());
     ModelMoney::RegisterTemplate(bill);
     for (const HospitalLayout::Room& plan : layout.rooms()) {
         Transform* t = hospital->transform()->Find(RoomTypeName(plan.type));
