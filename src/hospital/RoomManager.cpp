@@ -26,19 +26,30 @@ void RoomManager::ResetForTests() { Instance().reset(); }
 
 void RoomManager::AddRoom(ModelRoom* room) {
     if (!room) return;
-    if (std::find(m_Rooms.begin(), m_Rooms.end(), room) != m_Rooms.end()) {
+    if (std::find(m_Rooms.begin(), m_Rooms.end(), engine::ObjectRef<ModelRoom>(room)) != m_Rooms.end()) {
         engine::Log::Debug(engine::Format("房间{0}已经添加过了！", RoomTypeName(room->roomType())));
         return;
     }
     m_Rooms.push_back(room);
 }
 
-void RoomManager::RemoveRoom(ModelRoom* room) { m_Rooms.erase(std::remove(m_Rooms.begin(), m_Rooms.end(), room), m_Rooms.end()); }
+void RoomManager::RemoveRoom(ModelRoom* room) {
+    m_Rooms.erase(std::remove_if(m_Rooms.begin(), m_Rooms.end(),
+                                 [room](const engine::ObjectRef<ModelRoom>& r) { return !r || r.get() == room; }),
+                  m_Rooms.end());
+}
+
+std::vector<ModelRoom*> RoomManager::GetAllRooms() const {
+    std::vector<ModelRoom*> rooms;
+    for (const auto& r : m_Rooms)
+        if (ModelRoom* room = r.get()) rooms.push_back(room);
+    return rooms;
+}
 
 bool RoomManager::GetAllTreatmentRooms(std::vector<ModelRoom*>& out) const {
     out.clear();
-    for (ModelRoom* room : m_Rooms)
-        if (room->roomDataProperty() && room->roomDataProperty()->treatment && room->roomData.unlock) out.push_back(room);
+    for (const auto& ref : m_Rooms)
+        if (ModelRoom* room = ref.get(); room && room->roomDataProperty() && room->roomDataProperty()->treatment && room->roomData.unlock) out.push_back(room);
     return !out.empty();
 }
 

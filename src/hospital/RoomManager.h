@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/GameObject.h"
+
 class ModelRoom;
 
 class RoomManager {
@@ -17,7 +19,7 @@ public:
     // A room that goes (its scene unloaded) leaves the list.
     void RemoveRoom(ModelRoom* room);
 
-    std::vector<ModelRoom*> GetAllRooms() const { return m_Rooms; }
+    std::vector<ModelRoom*> GetAllRooms() const;
     // The unlocked rooms whose settings row says they treat, in order; none (not an empty list)
     // when there is no such room.
     std::optional<std::vector<ModelRoom*>> GetAllTreatmentRooms() const;
@@ -31,5 +33,6 @@ public:
     static void ResetForTests();
 
 private:
-    std::vector<ModelRoom*> m_Rooms;
+    // Held by handle: a room whose scene went without telling is skipped, never touched.
+    std::vector<engine::ObjectRef<ModelRoom>> m_Rooms;
 };
