@@ -19,6 +19,7 @@
 #include "ads/AdsServices.h"
 #include "avatars/StateDigest.h"
 #include "game/GameScenes.h"
+#include "game/AutoPlayer.h"
 #include "hospital/QueueScenario.h"
 #include "platform/Backend.h"
 #include "platform/Counters.h"
@@ -149,6 +150,11 @@ bool WriteReport(const std::string& path, long frames, double bootMs) {
     nlohmann::ordered_json counters = nlohmann::ordered_json::object();
     for (const auto& [name, value] : engine::Counters::All()) counters[name] = value;
     r["counters"] = counters;
+    if (AutoPlayer::enabled()) {
+        nlohmann::ordered_json timeline = nlohmann::ordered_json::array();
+        for (const auto& p : AutoPlayer::timeline()) timeline.push_back({{"time", p.time}, {"name", p.name}});
+        r["timeline"] = timeline;
+    }
     std::ofstream out(path, std::ios::trunc);
     if (!out) return false;
     out << r.dump(2) << "\n";
@@ -231,6 +237,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QueueScenario::set_enabled(o.scenario == "queue");
+    AutoPlayer::set_enabled(o.autoplay);
     wardwalk::RegisterGameContent();
 
     std::unique_ptr<engine::Backend> backend;
@@ -293,6 +300,8 @@ int main(int argc, char** argv) {
         if (bootMs < 0 && engine::SceneManager::GetActiveScene().name() == wardwalk::kGameScene) bootMs = MillisSinceStart();
     }
 
+    // What the automatic player leaves standing, counted while the hospital is still there.
+    if (AutoPlayer::enabled()) AutoPlayer::PublishCounters();
     // Quitting: the quit hooks flush the preferences store.
     engine::Engine::ApplicationQuit();
     const bool outputsWritten = backend->Shutdown();

@@ -2,6 +2,7 @@
 
 #include "avatars/PlayerSpawn.h"
 #include "data/GameSettings.h"
+#include "game/AutoPlayer.h"
 #include "game/Scene_Game.h"
 #include "hospital/HospitalAvatars.h"
 #include "hospital/HospitalLayout.h"
@@ -52,4 +53,7 @@ void BuildHospitalScene() {
     // Rooms from the plan: the reception and the treatment rooms with their spots, pads, stacks
     // and doors; they start on "message.init".
     BuildHospitalRooms(hospital, *layout);
+
+    // The automatic player, when asked for: it steers the player's move intent like a thumb.
+    if (AutoPlayer::enabled()) engine::GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
 }
