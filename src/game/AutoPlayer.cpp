@@ -31,7 +31,11 @@ constexpr float kCornerReach = 0.3f;   // metres: on to the next corner of the p
 constexpr double kReplanEvery = 1.0;   // seconds: the path again (characters move, doors open)
 constexpr double kStuckAfter = 1.0;    // seconds without moving while steering
 constexpr double kPadPatience = 8.0;   // seconds on a pad that does not complete
+constexpr double kPadWalkLimit = 90.0; // seconds to reach a pad before giving up on it
 constexpr double kPadRest = 2.0;       // seconds a pad just left is left alone
+constexpr float kOnStack = 0.6f;       // metres: inside a stack's volume
+constexpr float kStepOff = 2.2f;       // metres: clear of it again
+constexpr double kStackWait = 0.5;     // seconds on a stack that did not pay out
 
 bool Shown(const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 
@@ -53,6 +57,9 @@ void AutoPlayer::ResetForTests() {
 }
 
 void AutoPlayer::PublishCounters() {
+    // The counters the game keeps as things happen, present even when nothing of the kind happened.
+    for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups"})
+        engine::Counters::Add(name, 0);
     std::int64_t rooms = 0, doctors = 0;
     for (ModelRoom* room : RoomManager::GetInstance()->GetAllRooms()) {
         rooms += room->roomData.unlock;
@@ -97,8 +104,12 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
 
     // The pad being bought: stay on it until its price changes (bought) or it goes.
     if (ModelChangeTrigger* pad = m_Pad.get()) {
+        // Patience counts from stepping on (a walk across the hospital takes a while), with a
+        // limit on the walk itself for a pad that cannot be reached.
+        const bool onPad = DistanceXZ(player.transform()->position(), pad->transform()->position()) < kOnStack;
+        if (onPad && m_OnPadSince < 0) m_OnPadSince = now;
         const bool done = !Shown(pad) || pad->cash() != m_PadPrice || spendable < m_PadPrice ||
-                          now - m_PadSince > kPadPatience;
+                          (m_OnPadSince >= 0 && now - m_OnPadSince > kPadPatience) || now - m_PadSince > kPadWalkLimit;
         if (!done) {
             m_Errand = "pad";
             target = Flat(pad->transform()->position());
@@ -109,26 +120,30 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
         m_Pad = nullptr;
     }
 
-    // 1. The cheapest pad that can be paid in full.
-    ModelChangeTrigger* cheapest = nullptr;       // of those it can afford
-    int cheapestPrice = std::numeric_limits<int>::max();  // of all that are offered
-    for (ModelRoom* room : rooms)
-        for (ModelChangeTrigger* pad : {static_cast<ModelChangeTrigger*>(room->m_RoomChangeTrigger),
-                                        static_cast<ModelChangeTrigger*>(room->m_NPCChangeTrigger)}) {
-            if (!Shown(pad) || pad->cash() <= 0) continue;
-            if (pad == m_RestingPad.get() && now < m_RestingUntil) continue;
-            cheapestPrice = std::min(cheapestPrice, pad->cash());
-            if (pad->cash() <= spendable && (!cheapest || pad->cash() < cheapest->cash())) cheapest = pad;
-        }
+    // 1. The cheapest pad that can be paid in full. Unlocks and hires come first, since they are
+    //    what earns more: while one is on offer, the money is saved for it rather than spent on
+    //    levels (which are bought when no unlock or hire is offered).
+    ModelChangeTrigger* cheapest = nullptr;               // of those it may buy and can afford
+    int cheapestPrice = std::numeric_limits<int>::max();  // of those it may buy
+    for (int pass = 0; pass < 2 && !cheapest && cheapestPrice == std::numeric_limits<int>::max(); ++pass)
+        for (ModelRoom* room : rooms)
+            for (ModelChangeTrigger* pad : {static_cast<ModelChangeTrigger*>(room->m_RoomChangeTrigger),
+                                            static_cast<ModelChangeTrigger*>(room->m_NPCChangeTrigger)}) {
+                if (!Shown(pad) || pad->cash() <= 0) continue;
+                if (pass == 0 && !pad->isLocked()) continue;  // first pass: unlocks and hires only
+                if (pad == m_RestingPad.get() && now < m_RestingUntil) continue;
+                cheapestPrice = std::min(cheapestPrice, pad->cash());
+                if (pad->cash() <= spendable && (!cheapest || pad->cash() < cheapest->cash())) cheapest = pad;
+            }
     if (cheapest) {
         m_Pad = cheapest;
         m_PadPrice = cheapest->cash();
         m_PadSince = now;
+        m_OnPadSince = -1;
         m_Errand = "pad";
         target = Flat(cheapest->transform()->position());
         return true;
     }
-
     // 2. A patient lying on a bed where no doctor works.
     for (ModelRoom* room : rooms) {
         auto* treatment = dynamic_cast<TreatmentRoom*>(room);
@@ -151,11 +166,8 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
         if (!biggest || room->cashInStack() > biggest->cashInStack()) biggest = room;
     }
     // 3. Money lying about that would buy the cheapest pad.
-    if (biggest && cheapestPrice != std::numeric_limits<int>::max() && spendable + inStacks >= cheapestPrice) {
-        m_Errand = "collect";
-        target = Flat(biggest->m_CashStack->transform()->position());
-        return true;
-    }
+    if (biggest && cheapestPrice != std::numeric_limits<int>::max() && spendable + inStacks >= cheapestPrice)
+        return Collect(*biggest, player, target);
 
     // 4. The counter, while patients wait, nobody works it and a treatment room has room.
     ModelRoom* reception = nullptr;
@@ -170,11 +182,7 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
     }
 
     // 5. Any money in a stack.
-    if (biggest) {
-        m_Errand = "collect";
-        target = Flat(biggest->m_CashStack->transform()->position());
-        return true;
-    }
+    if (biggest) return Collect(*biggest, player, target);
 
     // 6. Wait behind the counter (or where the player stands).
     m_Errand = "wait";
@@ -183,6 +191,35 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
         return true;
     }
     return false;
+}
+
+bool AutoPlayer::Collect(ModelRoom& room, PlayerManager& player, glm::vec3& target) {
+    const double now = engine::Time::timeAsDouble();
+    const glm::vec3 stack = Flat(room.m_CashStack->transform()->position());
+    const glm::vec3 at = Flat(player.transform()->position());
+    m_Errand = "collect";
+    if (m_SteppingOff) {
+        if (DistanceXZ(at, m_StepOffFrom) < kStepOff && DistanceXZ(stack, m_StepOffFrom) < 0.01f) {
+            // Straight back the way the player came in, or south when it stands on the stack's middle.
+            glm::vec3 away = at - m_StepOffFrom;
+            away = glm::length(away) > 0.05f ? glm::normalize(away) : glm::vec3(0.0f, 0.0f, -1.0f);
+            target = m_StepOffFrom + away * (kStepOff + 0.3f);
+            return true;
+        }
+        m_SteppingOff = false;
+    }
+    if (DistanceXZ(at, stack) < kOnStack) {
+        if (m_OnStackSince < 0) m_OnStackSince = now;
+        if (now - m_OnStackSince > kStackWait) {
+            m_SteppingOff = true;
+            m_StepOffFrom = stack;
+            m_OnStackSince = -1;
+        }
+    } else {
+        m_OnStackSince = -1;
+    }
+    target = stack;
+    return true;
 }
 
 void AutoPlayer::Stop(PlayerManager& player) {

@@ -73,8 +73,15 @@ private:
     engine::ObjectRef<ModelChangeTrigger> m_Pad;
     int m_PadPrice = 0;
     double m_PadSince = 0;
+    double m_OnPadSince = -1;
     engine::ObjectRef<ModelChangeTrigger> m_RestingPad;
     double m_RestingUntil = 0;
+    // Collecting: a stack only pays out when the player walks into it, so one that filled up
+    // while the player stood on it is left and walked into again.
+    bool Collect(ModelRoom& room, PlayerManager& player, glm::vec3& target);
+    double m_OnStackSince = -1;
+    bool m_SteppingOff = false;
+    glm::vec3 m_StepOffFrom{0.0f};
     // The path to the current target.
     glm::vec3 m_PathTarget{1e9f};
     std::vector<glm::vec3> m_Corners;

@@ -34,8 +34,10 @@ protected:
     fs::path dir;
 };
 
-TEST_F(AutoPlayerTest, ANewGamePlaysItselfAndEveryCoinIsAccountedFor) {
-    const auto report = Play("a", 900, 1);
+// The balance's measure, too: from a new game the first purchase comes within three minutes, and
+// within the hour every treatment room stands unlocked with its doctor, and the receptionist is hired.
+TEST_F(AutoPlayerTest, ANewGamePlaysItselfToEveryRoomAndDoctorWithinTheHour) {
+    const auto report = Play("a", 3600, 1);
     ASSERT_TRUE(report.is_object());
     const auto& c = report["counters"];
     for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "rooms_unlocked",
@@ -44,10 +46,11 @@ TEST_F(AutoPlayerTest, ANewGamePlaysItselfAndEveryCoinIsAccountedFor) {
     EXPECT_GT(c.value("customers_served", 0), 10);
     EXPECT_GT(c.value("treatments_done", 0), 10);
     EXPECT_GT(c.value("cash_spent", 0), 0);
-    // A new game starts with the reception and the first dental room; the player buys more.
-    EXPECT_GE(c.value("rooms_unlocked", 0), 2);
-    EXPECT_GE(c.value("doctors_hired", 0), 1);
-    EXPECT_GE(c.value("events_completed", 0), 1);
+    // The reception and the four treatment rooms (a new game starts with the first two), each
+    // with its doctor or receptionist.
+    EXPECT_EQ(c.value("rooms_unlocked", 0), 5);
+    EXPECT_EQ(c.value("doctors_hired", 0), 5);
+    EXPECT_GE(c.value("events_completed", 0), 8);
     EXPECT_EQ(c.value("start_cash", -1) + c.value("cash_earned", 0) - c.value("cash_spent", 0), c.value("player_cash", -2))
         << "no money made or lost on the way";
 
@@ -60,7 +63,16 @@ TEST_F(AutoPlayerTest, ANewGamePlaysItselfAndEveryCoinIsAccountedFor) {
         last = p.value("time", -1.0);
         EXPECT_FALSE(p.value("name", std::string()).empty());
     }
-    EXPECT_LE(last, 900.0);
+    EXPECT_LE(last, 3600.0);
+    EXPECT_LT(timeline[0].value("time", 1e9), 180.0) << timeline[0].value("name", std::string());
+    double lastHire = 0;
+    for (const auto& p : timeline) {
+        const std::string name = p.value("name", std::string());
+        if (name.find("unlocked") != std::string::npos || name.find("hired") != std::string::npos)
+            lastHire = p.value("time", 0.0);
+    }
+    EXPECT_GT(lastHire, 1800.0) << "not over within half an hour";
+    EXPECT_LT(lastHire, 3600.0);
 }
 
 TEST_F(AutoPlayerTest, TheSameSeedPlaysTheSameGame) {
