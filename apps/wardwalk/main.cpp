@@ -187,6 +187,8 @@ int main(int argc, char** argv) {
     for (const char* other : {"--seed", "--scenario", "--fps", "--seconds", "--frames", "--screenshot", "--autoplay"})
         replayOpt->excludes(app.get_option(other));
     replayOpt->excludes(recordOpt);
+    // The automatic player steers without input, so a journal of its run would replay to another game.
+    recordOpt->excludes(app.get_option("--autoplay"));
     app.add_flag("--no-analytics", o.noAnalytics, "Write no analytics (analytics.jsonl) in this run");
     app.add_flag("--verbose", o.verbose, "Show the debug lines of the log too (as WARDWALK_LOG=debug does)");
     try {
