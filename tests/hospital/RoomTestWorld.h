@@ -30,6 +30,8 @@ inline RoomDataProperty Row(RoomType type, bool treatment) {
     row.registrationCost = 3;
     row.treatmentCost = 10;
     row.npcData.poolID = "Doctor";
+    // The doctor is hired by a test that wants one.
+    row.npcUnlockData = {100, {std::string(RoomTypeName(type)) + ".doctor", {}}};
     row.npcLevelupData = {{0, {}, 3.0f, 2.0f}, {50, {}, 2.0f, 3.0f}};
     row.roomLevelupData = {{0, {}, 0, 1.0f, {}}, {100, {}, 5, 2.5f, {}}, {200, {}, 7, 3.0f, {}}};
     return row;
@@ -101,15 +103,16 @@ protected:
     static void Run(float seconds, float dt = 1.0f / 60.0f) {
         for (float t = 0; t < seconds; t += dt) Frame(dt);
     }
+    // Runs until `pred` holds (true) or the time is out (false, and a failure is added).
     template <typename Pred>
-    static int RunUntil(Pred pred, float seconds = 60.0f, float dt = 1.0f / 60.0f) {
-        int frames = 0;
-        for (float t = 0; t < seconds; t += dt, ++frames) {
-            if (pred()) return frames;
+    static bool RunUntil(Pred pred, float seconds = 60.0f, float dt = 1.0f / 60.0f) {
+        for (float t = 0; t < seconds; t += dt) {
+            if (pred()) return true;
             Frame(dt);
         }
+        if (pred()) return true;
         ADD_FAILURE() << "condition not reached within " << seconds << " s";
-        return frames;
+        return false;
     }
 
     // A stand-in for the player: avatar id 0, the player's id.
