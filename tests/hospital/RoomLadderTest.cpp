@@ -160,6 +160,8 @@ struct BadRecord {
     bool corrupt;  // kept under "<key>.corrupt"
 };
 
+void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.name; }
+
 class RoomRecordTest : public RoomLadderTest, public ::testing::WithParamInterface<BadRecord> {};
 
 std::string Record(const std::string& roomData, const std::string& cash = "0", const std::string& wait = "0") {
