@@ -21,6 +21,8 @@
 #include "hospital/ReceptionDesk.h"
 #include "hospital/RoomManager.h"
 #include "hospital/TreatmentRoom.h"
+#include "hospital_ui/UI_Cash.h"
+#include "platform/ui/Text.h"
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"
@@ -155,6 +157,10 @@ TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcros
     ASSERT_TRUE(WalkTo({{-15.0f, 0, 24.0f}, {-12.5f, 0, 21.0f}, Point("dentalRoom1/MoneyStack")}));
     ASSERT_TRUE(RunUntil([&] { return dental->cashInStack() == 0; }, 2.0f));
     EXPECT_EQ(player->cash(), startCash + fee);
+    Frames(2);
+    auto* hudCash = engine::GameObject::FindObjectOfType<UI_Cash>();
+    ASSERT_NE(hudCash, nullptr);
+    EXPECT_EQ(hudCash->m_CashTxt->text(), UI_Cash::CashText(startCash + fee)) << "the HUD counts the collected cash";
     EXPECT_EQ(engine::Counters::Get("cash_earned"), fee);
 
     // The doctor's pad is offered now; too little cash pays part of it.

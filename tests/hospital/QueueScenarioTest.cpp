@@ -19,6 +19,7 @@
 #include "hospital/HospitalLayout.h"
 #include "game/HospitalScene.h"
 #include "hospital/QueueScenario.h"
+#include "hospital/ModelGate.h"
 #include "hospital/TreatmentRoom.h"
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
@@ -66,6 +67,9 @@ TEST_F(QueueScenarioTest, CustomersArriveAreRegisteredTreatedAndLeaveThroughTheD
     auto* dental = dynamic_cast<TreatmentRoom*>(
         engine::GameObject::Find(RoomTypeName(RoomType::dentalRoom1))->GetComponent<ModelRoom>());
     ASSERT_NE(dental, nullptr);
+    // The patient opens the dental room's door on the way in.
+    ASSERT_NE(dental->m_Gate, nullptr);
+    FramesUntil([&] { return dental->m_Gate->isOpen(); }, 60 * 60);
     NPC* patient = nullptr;
     FramesUntil([&] {
         for (auto& slot : dental->customers())
