@@ -155,6 +155,7 @@ void ModelRoom::Load() {
     m_WaitNumToRestore = 0;
     m_RecordProblems.clear();
     m_LoadedText.clear();
+    m_Loaded = true;
     const std::string key = m_SaveID();
     const std::optional<std::string> text = SaveManager::Load(key);
     if (!text || text->empty()) return;
@@ -276,6 +277,8 @@ std::string ModelRoom::ToJson() const {
 }
 
 void ModelRoom::Save() {
+    // Before the room has read its record, writing would put a fresh room's record over it.
+    if (!m_Loaded) return;
     if (!useSave || GameSettings::GetInstance().useSave) SaveManager::Save(m_SaveID(), ToJson());
 }
 

@@ -209,6 +209,7 @@ protected:
     int m_CashInStack = 0;
     int m_WaitNumToRestore = 0;
     bool m_Initialised = false;
+    bool m_Loaded = false;  // the record has been read (Save writes only after that)
     bool m_Subscribed = false;
     std::vector<std::string> m_RecordProblems;  // what Load and the checks after it repaired
     std::string m_LoadedText;

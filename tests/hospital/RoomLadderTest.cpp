@@ -82,6 +82,22 @@ TEST_F(RoomLadderTest, APartPaymentIsKeptSavedAndRestoredThenTheRestUnlocks) {
     EXPECT_FALSE(Shown(again->m_NPCChangeTrigger));
 }
 
+TEST_F(RoomLadderTest, ASaveAskedForBeforeTheRoomReadItsRecordLeavesTheRecordAlone) {
+    const std::string key = ModelRoom::SaveKey(RoomType::dentalRoom1);
+    const std::string stored =
+        "{\"roomData\":\"{\\\"unlock\\\":true,\\\"level\\\":2,\\\"leftCash\\\":0,\\\"special\\\":-1}\","
+        "\"npcData\":\"{\\\"unlock\\\":false,\\\"level\\\":0,\\\"leftCash\\\":0,\\\"special\\\":-1}\","
+        "\"cashInStack\":40,\"waitNum\":0}";
+    SaveManager::Save(key, stored);
+    ModelRoom* room = MakeRoom(RoomType::dentalRoom1, 2, 3);
+    const MessageArgs args{true};
+    MessageSystem::TriggerListener(GameConst::Message_Save(), &args);  // before "message.init"
+    EXPECT_EQ(SaveManager::Load(key), stored);
+    room->Init();
+    EXPECT_EQ(room->roomData.level, 2);
+    EXPECT_EQ(room->cashInStack(), 40);
+}
+
 TEST_F(RoomLadderTest, AnUnlockEventCompleteAtStartUnlocksWithoutPaymentOrSave) {
     GameEventManager::GetInstance()->SetEventComplete(kRoomUnlock);
     ModelRoom* room = NewRoom();
