@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     app.add_option("--report", o.report, "Write a JSON report to this file at exit");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
     app.add_option("--scenario", o.scenario, "Run a scenario instead of the plain game");
-    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play (not available yet)");
+    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play");
     auto* recordOpt = app.add_option("--record", o.record, "Write a journal of the run (seed, frame times, input) to this file");
     auto* replayOpt = app.add_option("--replay", o.replay, "Play a journal back headless, then quit");
     // A replay takes its seed, scenario, frame rate and length from the journal.
@@ -201,11 +201,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (o.autoplay) {
-        // Refused rather than ignored: a run that asked for the automatic player must not pass for one.
-        std::cerr << "wardwalk: --autoplay: the automatic player is not available yet\n";
-        return 2;
-    }
     ChooseConsoleLevel(o.verbose);
     if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue" && o.scenario != "ads") {
         std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue, ads)\n";

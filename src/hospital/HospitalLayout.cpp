@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "hospital/HospitalWorld.h"
@@ -206,12 +207,10 @@ struct Parser {
         auto pieces = Objects<HospitalLayout::Piece>(o, path, "furniture", true,
                                                      [this](const Value& v, const std::string& p) { return Piece(v, p); });
         // Names are looked up by path below their group, so they must be unique within it.
+        std::set<std::pair<std::string_view, HospitalLayout::Show>> seen;
         for (std::size_t i = 0; i < pieces.size() && ok(); ++i)
-            for (std::size_t j = 0; j < i; ++j)
-                if (pieces[i].name == pieces[j].name && pieces[i].show == pieces[j].show) {
-                    r.Fail(Index(Join(path, "furniture"), i) + ".name", "a second piece named \"" + pieces[i].name + "\"");
-                    break;
-                }
+            if (!seen.emplace(pieces[i].name, pieces[i].show).second)
+                r.Fail(Index(Join(path, "furniture"), i) + ".name", "a second piece named \"" + pieces[i].name + "\"");
         return pieces;
     }
 
@@ -395,6 +394,46 @@ float HospitalLayout::YawOf(const glm::vec2& d) {
     return yaw;
 }
 
+namespace {
+
+// {size: [x, z], plateColour, fillColour, textColour, lockColour, levels: [{colour}, ...]}
+PayPadLook ReadPayPadLook(Parser& ps, const Value& d) {
+    PayPadLook look;
+    const Value* v = ps.r.Object(d, "", "payPad");
+    if (!v) return look;
+    const std::string p = "payPad";
+    ps.Unknown(*v, p, {"size", "plateColour", "fillColour", "textColour", "lockColour", "levels"});
+    look.size = ps.Vec2(*v, p, "size");
+    if (ps.ok() && !(look.size.x > 0.0f && look.size.y > 0.0f)) ps.r.Fail(Parser::Join(p, "size"), "must be above 0 on both axes");
+    look.plateColour = ps.Colour(*v, p, "plateColour");
+    look.fillColour = ps.Colour(*v, p, "fillColour");
+    look.textColour = ps.Colour(*v, p, "textColour");
+    look.lockColour = ps.Colour(*v, p, "lockColour");
+    look.levelColours = ps.Objects<glm::vec4>(*v, p, "levels", false, [&](const Value& l, const std::string& lp) {
+        ps.Unknown(l, lp, {"colour"});
+        return ps.Colour(l, lp, "colour");
+    });
+    if (ps.ok() && look.levelColours.empty()) ps.r.Fail(Parser::Join(p, "levels"), "needs at least one level look");
+    return look;
+}
+
+// {size: [x, y, z], colour, bandColour}
+MoneyLook ReadMoneyLook(Parser& ps, const Value& d) {
+    MoneyLook look;
+    const Value* v = ps.r.Object(d, "", "money");
+    if (!v) return look;
+    const std::string p = "money";
+    ps.Unknown(*v, p, {"size", "colour", "bandColour"});
+    look.size = ps.Vec3(*v, p, "size");
+    if (ps.ok() && !(look.size.x > 0.0f && look.size.y > 0.0f && look.size.z > 0.0f))
+        ps.r.Fail(Parser::Join(p, "size"), "must be above 0 on every axis");
+    look.colour = ps.Colour(*v, p, "colour");
+    look.bandColour = ps.Colour(*v, p, "bandColour");
+    return look;
+}
+
+}  // namespace
+
 std::optional<HospitalLayout> HospitalLayout::Parse(std::string_view text, std::string_view fileName, std::string* error) {
     try {
         return ParseText(text, fileName, error);
@@ -411,15 +450,13 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
         if (error) *error = e;
         return std::nullopt;
     };
-    std::string parseError;
-    const auto doc = engine::json::Parse(text, &parseError);
-    if (!doc) return fail(std::string(fileName) + ": " + parseError);
-    if (!r.ExpectObject(*doc, "")) return fail(r.error());
+    const auto doc = engine::json::ParseAsset(text, r);
+    if (!doc) return fail(r.error());
 
     HospitalLayout L;
     const Value& d = *doc;
     ps.Unknown(d, "", {"about", "floors", "wallStyles", "walls", "furniture", "camera", "light", "wayPoints", "cashBox",
-                       "tutorialStep2Target", "rooms", "models"});
+                       "tutorialStep2Target", "rooms", "payPad", "money", "models"});
 
     L.m_Floors = ps.Objects<Floor>(d, "", "floors", false, [&](const Value& v, const std::string& p) {
         ps.Unknown(v, p, {"name", "min", "max", "colour"});
@@ -476,16 +513,12 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
     }
     if (Parser::Has(d, "models") && ps.ok()) {
         if (const Value* m = r.Object(d, "", "models")) {
-            ps.Unknown(*m, "models", {"actionSpot", "payPad", "moneyStack", "gate", "bill"});
+            ps.Unknown(*m, "models", {"actionSpot", "moneyStack", "gate"});
             ModelLooks& look = L.m_Models;
             if (const Value* a = r.Object(*m, "models", "actionSpot")) {
                 ps.Unknown(*a, "models.actionSpot", {"size", "barHeight"});
                 look.actionSpotSize = ps.Vec2(*a, "models.actionSpot", "size");
                 look.progressHeight = ps.Positive(*a, "models.actionSpot", "barHeight");
-            }
-            if (const Value* a = r.Object(*m, "models", "payPad")) {
-                ps.Unknown(*a, "models.payPad", {"size"});
-                look.payPadSize = ps.Vec2(*a, "models.payPad", "size");
             }
             if (const Value* a = r.Object(*m, "models", "moneyStack")) {
                 ps.Unknown(*a, "models.moneyStack", {"size"});
@@ -497,34 +530,26 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
                 look.gateOpenAngle = ps.Number(*a, "models.gate", "openAngle");
                 look.gateOpenTime = ps.Positive(*a, "models.gate", "openTime");
             }
-            if (const Value* a = r.Object(*m, "models", "bill")) {
-                ps.Unknown(*a, "models.bill", {"size", "colour", "bandColour"});
-                look.billSize = ps.Vec3(*a, "models.bill", "size");
-                look.billColour = ps.Colour(*a, "models.bill", "colour");
-                look.billBandColour = ps.Colour(*a, "models.bill", "bandColour");
-            }
             for (const auto& [name, size] : {std::pair{"models.actionSpot.size", look.actionSpotSize},
-                                             std::pair{"models.payPad.size", look.payPadSize},
                                              std::pair{"models.moneyStack.size", look.moneyStackSize}})
                 if (ps.ok() && !(size.x > 0.0f && size.y > 0.0f)) r.Fail(name, "must be above 0 on both axes");
-            if (ps.ok() && !(look.billSize.x > 0.0f && look.billSize.y > 0.0f && look.billSize.z > 0.0f))
-                r.Fail("models.bill.size", "must be above 0 on every axis");
         }
     }
     L.m_CashBox = ps.Pose(d, "", "cashBox");
     L.m_TutorialStep2Target = ps.Pose(d, "", "tutorialStep2Target");
+    if (Parser::Has(d, "payPad")) L.m_PayPad = ReadPayPadLook(ps, d);
+    if (Parser::Has(d, "money")) L.m_Money = ReadMoneyLook(ps, d);
 
     if (const Value* rooms = r.Object(d, "", "rooms")) {
         for (auto it = rooms->begin(); it != rooms->end() && ps.ok(); ++it) {
             const auto t = RoomTypeFromName(it.key());
             if (!t || *t == RoomType::nil)
                 r.Fail(Parser::Join("rooms", it.key()),
-                       "unknown room (expected receptionDesk, dentalRoom1, surgicalRoom1, surgicalRoom2, dentalRoom2, "
-                       "restroom or restroomStore)");
+                       "unknown room (expected one of " + RoomTypeNames.Choices(RoomType::nil) + ")");
         }
-        for (int i = 1; i <= 7 && ps.ok(); ++i) {
-            const RoomType t = static_cast<RoomType>(i);
-            const std::string name(RoomTypeName(t));
+        for (const auto& [t, roomName] : RoomTypeNames.entries) {
+            if (t == RoomType::nil || !ps.ok()) continue;
+            const std::string name(roomName);
             if (const Value* v = r.Object(*rooms, "rooms", name))
                 L.m_Rooms.push_back(ReadRoom(ps, *v, Parser::Join("rooms", name), t, styles, L.m_WayPoints));
         }

@@ -19,8 +19,8 @@
 //   light         {angles: Euler degrees, colour, ambient}
 //   wayPoints     {name: point}  must hold "玩家出生点" and "顾客出生点"
 //   cashBox, tutorialStep2Target   points
-//   models?       {actionSpot: {size: [x, z], barHeight}, payPad: {size}, moneyStack: {size},
-//                 gate: {depth, openAngle, openTime}, bill: {size: [x, y, z], colour, bandColour}}
+//   models?       {actionSpot: {size: [x, z], barHeight}, moneyStack: {size}, gate: {depth, openAngle,
+//                 openTime}}
 //   rooms         {RoomType name: room}, every member but nil exactly once
 // A point is {position: [x, y, z], yaw?}. Colours are "#RRGGBB" or "#RRGGBBAA". A room holds
 //   area {min: [x, z], max: [x, z]}, floorColour, walls?, gate?, furniture?, and by its kind:
@@ -194,20 +194,16 @@ public:
         glm::vec4 ambient{0.4f, 0.4f, 0.4f, 1.0f};
     };
 
-    // How the model objects that the plan places are sized and look: the volumes of action spots,
-    // pay pads and money stacks, the height of a spot's bar, the swing of a gate's leaves, the
-    // bills. The file's optional "models" section; these defaults stand when it is absent.
+    // How the model objects that the plan places are sized: the volumes of action spots and money
+    // stacks, the height of a spot's bar, the swing of a door's leaves. The file's optional
+    // "models" section; these defaults stand when it is absent.
     struct ModelLooks {
         glm::vec2 actionSpotSize{1.0f, 1.0f};  // (x, z) metres of the spot's volume
         float progressHeight = 2.3f;           // the bar floats this high over the spot
-        glm::vec2 payPadSize{1.8f, 1.8f};
         glm::vec2 moneyStackSize{1.6f, 1.8f};
         float gateDepth = 1.6f;      // the door's volume reaches this far to either side
         float gateOpenAngle = 80.0f; // degrees each leaf swings about its hinge
         float gateOpenTime = 0.35f;  // seconds the swing takes
-        glm::vec3 billSize{0.5f, 0.05f, 0.3f};
-        glm::vec4 billColour{0.38f, 0.74f, 0.4f, 1.0f};
-        glm::vec4 billBandColour{0.93f, 0.96f, 0.85f, 1.0f};
     };
 
     struct NamedWayPoint {

@@ -87,7 +87,8 @@ std::vector<Action*> BuildSpots(Transform* room, const HospitalLayout::Room& pla
 }
 
 template <typename Room>
-Room* BuildRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout::ModelLooks& look) {
+Room* BuildRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout& layout) {
+    const HospitalLayout::ModelLooks& look = layout.models();
     GameObject* go = t->gameObject();
     // The room's volume is its area: the player inside is framed by the room's camera.
     auto* sensor = go->AddComponent<ModelSensor>();
@@ -96,16 +97,12 @@ Room* BuildRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLa
     ModelRoomChangeTrigger* roomPad = nullptr;
     if (Transform* p = Child(t, "RoomPad")) {
         roomPad = p->gameObject()->AddComponent<ModelRoomChangeTrigger>();
-        PayPadLook padLook;
-        padLook.size = look.payPadSize;
-        BuildPayPad(roomPad, padLook);
+        BuildPayPad(roomPad, layout.payPad());
     }
     ModelNpcChangeTrigger* npcPad = nullptr;
     if (Transform* p = Child(t, "DoctorPad")) {
         npcPad = p->gameObject()->AddComponent<ModelNpcChangeTrigger>();
-        PayPadLook padLook;
-        padLook.size = look.payPadSize;
-        BuildPayPad(npcPad, padLook);
+        BuildPayPad(npcPad, layout.payPad());
         if (Transform* spawn = Child(p, "Spawn")) npcPad->m_NpcSpawnPoint = spawn->gameObject();
     }
     ModelMoneyStack* stack = nullptr;
@@ -132,11 +129,12 @@ Room* BuildRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLa
     return room;
 }
 
-void BuildReception(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout::ModelLooks& look) {
+void BuildReception(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout& layout) {
+    const HospitalLayout::ModelLooks& look = layout.models();
     auto spots = BuildSpots<ReceptionDesk_Action>(t, plan, look);
     auto* line = static_cast<ReceptionDesk_WaitLine*>(BuildWaitLine<ReceptionDesk_WaitLine>(Child(t, "Queue")));
     if (line) line->m_SpawnPointID = plan.arrivalWayPoint;
-    auto* room = BuildRoom<ReceptionDesk_Room>(t, plan, look);
+    auto* room = BuildRoom<ReceptionDesk_Room>(t, plan, layout);
     room->m_WaitLine = line;
     room->m_RoomActions.assign(spots.begin(), spots.end());
     if (QueueScenario::enabled()) {
@@ -145,14 +143,15 @@ void BuildReception(Transform* t, const HospitalLayout::Room& plan, const Hospit
     }
 }
 
-void BuildTreatmentRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout::ModelLooks& look) {
+void BuildTreatmentRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout& layout) {
+    const HospitalLayout::ModelLooks& look = layout.models();
     auto spots = BuildSpots<TreatmentRoom_Action>(t, plan, look);
     for (std::size_t i = 0; i < spots.size(); ++i) {
         spots[i]->m_CustomerTargetPoint = Child(t, "CustomerPoints/" + std::to_string(i));
         spots[i]->m_CustomerLieDownLayer = Child(t, "Beds/" + std::to_string(i));
     }
     WaitLine* line = BuildWaitLine<WaitLine>(Child(t, "Queue"));
-    auto* room = BuildRoom<TreatmentRoom>(t, plan, look);
+    auto* room = BuildRoom<TreatmentRoom>(t, plan, layout);
     room->m_WaitLine = line;
     room->m_RoomActions.assign(spots.begin(), spots.end());
 }
@@ -161,16 +160,11 @@ void BuildTreatmentRoom(Transform* t, const HospitalLayout::Room& plan, const Ho
 
 void BuildHospitalRooms(GameObject* hospital, const HospitalLayout& layout) {
     if (!hospital) return;
-    const HospitalLayout::ModelLooks& look = layout.models();
-    MoneyLook bill;
-    bill.size = look.billSize;
-    bill.colour = look.billColour;
-    bill.bandColour = look.billBandColour;
     // The bills' pool lives with the hospital's scene (made here first: during the load the active
     // scene is still the start scene, which goes away).
     if (!engine::ObjectPools::Find(std::string(ModelMoney::kPoolID)))
         engine::ObjectPools::Create(std::string(ModelMoney::kPoolID), hospital->scene());
-    ModelMoney::RegisterTemplate(bill);
+    ModelMoney::RegisterTemplate(layout.money());
     for (const HospitalLayout::Room& plan : layout.rooms()) {
         Transform* t = hospital->transform()->Find(RoomTypeName(plan.type));
         if (!t) {
@@ -178,11 +172,11 @@ void BuildHospitalRooms(GameObject* hospital, const HospitalLayout& layout) {
             continue;
         }
         switch (plan.type) {
-            case RoomType::receptionDesk: BuildReception(t, plan, look); break;
+            case RoomType::receptionDesk: BuildReception(t, plan, layout); break;
             case RoomType::dentalRoom1:
             case RoomType::dentalRoom2:
             case RoomType::surgicalRoom1:
-            case RoomType::surgicalRoom2: BuildTreatmentRoom(t, plan, look); break;
+            case RoomType::surgicalRoom2: BuildTreatmentRoom(t, plan, layout); break;
             default: break;  // the rest room and its store come with their own behaviour
         }
     }

@@ -73,7 +73,8 @@ void ModelRoom::OnDestroy() {
 void ModelRoom::AddMessage() {
     if (m_Subscribed) return;
     m_Subscribed = true;
-    MessageSystem::set_log(false);
+    // The bus's own log is switched off by the main scene when it starts, after the start-up's
+    // binds have been shown to whoever asked for them.
     MessageSystem::AddListener(GameConst::Message_Update(), MessageSystem::Listener::Bind(this, &ModelRoom::UpdateMessage));
     MessageSystem::AddListener(GameConst::Message_Init(), MessageSystem::Listener::Bind(this, &ModelRoom::InitMessage));
     MessageSystem::AddListener(GameConst::Message_Save(), MessageSystem::Listener::Bind(this, &ModelRoom::SaveMessage));

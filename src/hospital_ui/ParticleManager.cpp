@@ -14,7 +14,6 @@ void ParticleManager::Awake() {
 }
 
 void ParticleManager::OnDestroy() {
-    clear_current(this);
     if (m_Instance == this) m_Instance = nullptr;
     clear_current(this);
 }

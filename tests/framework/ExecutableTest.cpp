@@ -5,17 +5,21 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +63,7 @@ protected:
 };
 
 TEST_F(Executable, BootsIntoTheHospitalAndSavesTheVolumes) {
-    const RunResult r = Wardwalk(Common());
+    const RunResult r = Wardwalk(Common() + " --verbose");
     ASSERT_EQ(r.status, 0) << r.output;
     const auto report = Report();
     EXPECT_EQ(report["active_scene"], "Scene_Game");
@@ -93,6 +97,45 @@ TEST_F(Executable, GarbageSaveIsSetAsideAndTheGameStillStarts) {
     EXPECT_NE(r.output.find("error"), std::string::npos) << r.output;
 }
 
+// What used to crash or hang every start: a prefs.json nested 80,000 arrays deep (the stack ran
+// out before the file could be set aside), a FIFO (the start blocked for ever), a folder. Each is
+// set aside and the game starts from the backup beside it.
+TEST_F(Executable, AnUnreadablePrefsFileIsSetAsideAndTheBackupUsed) {
+    const fs::path data = dir / "data";
+    const std::string entries = R"({"marker":{"type":"string","value":"from the backup"}})";
+    const std::string backup = R"({"format":1,"checksum":")" + engine::PlayerPrefs::Checksum(entries) +
+                               R"(","entries":)" + entries + "}\n";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"nested 80,000 deep",
+         [](const fs::path& p) {
+             const std::size_t n = 80000;
+             std::ofstream(p) << R"({"format":1,"checksum":"0","entries":{"a":)" << std::string(n, '[')
+                              << std::string(n, ']') << "}}";
+         }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::ofstream(data / "prefs.json.bak") << backup;
+        c.make(data / "prefs.json");
+        const RunResult r = Wardwalk("--headless --frames 30 --data-dir " + data.string());
+        ASSERT_EQ(r.status, 0) << r.output;
+        int aside = 0;
+        for (const auto& e : fs::directory_iterator(data))
+            aside += e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(aside, 1);
+        std::ifstream in(data / "prefs.json");
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find("from the backup"), std::string::npos) << text.substr(0, 300);
+    }
+}
+
 TEST_F(Executable, BadArgumentsExitTwoWithOneLine) {
     const char* cases[] = {"--seconds abc", "--fps 0", "--no-such-flag", "--seconds 1 --frames 2", "--scenario nope",
                            "--screenshot shot.png", "--replay j.jsonl --seed 3", "--replay j.jsonl --record k.jsonl",
@@ -103,6 +146,45 @@ TEST_F(Executable, BadArgumentsExitTwoWithOneLine) {
         EXPECT_EQ(r.status, 2) << c << ": " << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c << ": " << r.output;
     }
+}
+
+// A player's terminal shows info and above; the debug lines (the bus, the loader) only on request.
+TEST_F(Executable, TheTerminalShowsDebugLinesOnlyWhenAsked) {
+    struct Case {
+        const char* env;
+        const char* args;
+        bool debug;
+    } cases[] = {
+        {"", "", false},
+        {"", " --verbose", true},
+        {"WARDWALK_LOG=debug ", "", true},
+        {"WARDWALK_LOG=DEBUG ", "", true},
+        {"WARDWALK_LOG=info ", "", false},
+        {"WARDWALK_LOG=debug ", " --verbose", true},
+        {"WARDWALK_LOG=error ", " --verbose", true},  // the command line wins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + "|" + c.args);
+        const std::string cmd = std::string("env ") + c.env + WARDWALK_EXE + " " + Common() + c.args + " > " +
+                                (dir / "out.txt").string() + " 2>&1";
+        const int raw = std::system(cmd.c_str());
+        std::ifstream out(dir / "out.txt");
+        const std::string text((std::istreambuf_iterator<char>(out)), {});
+        ASSERT_EQ(WEXITSTATUS(raw), 0) << text;
+        EXPECT_EQ(text.find("[debug]") != std::string::npos, c.debug) << text;
+        EXPECT_EQ(text.find("[MessageSystem]") != std::string::npos, c.debug) << text;
+        // The start-up line that says where the game is saved is one a player sees.
+        EXPECT_NE(text.find("[info] Data folder: " + (dir / "data").string()), std::string::npos) << text;
+    }
+    // An unknown level is named, and the game goes on at info.
+    const std::string cmd = std::string("WARDWALK_LOG=chatty ") + WARDWALK_EXE + " " + Common() + " > " +
+                            (dir / "out.txt").string() + " 2>&1";
+    const int raw = std::system(cmd.c_str());
+    std::ifstream out(dir / "out.txt");
+    const std::string text((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << text;
+    EXPECT_NE(text.find("WARDWALK_LOG: unknown level \"chatty\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("[debug]"), std::string::npos) << text;
 }
 
 TEST_F(Executable, MalformedSettingsExitOneNamingTheFileAndField) {
@@ -124,10 +206,17 @@ TEST_F(Executable, MalformedSettingsExitOneNamingTheFileAndField) {
     EXPECT_NE(text.find("useSave"), std::string::npos) << text;
 }
 
-// A run without a limit quits on SIGTERM or SIGINT through the normal path: saved, reported, 0.
+// A run without a limit quits on SIGTERM, SIGINT or SIGHUP (the terminal closed) through the
+// normal path: saved, reported, 0. Started to outlive its terminal (SIGHUP ignored, as nohup
+// does), it goes on at SIGHUP and quits at the next SIGTERM.
 TEST_F(Executable, SignalsQuitCleanlyWithTheSaveFlushed) {
-    for (int sig : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(sig);
+    struct Case {
+        int sig;
+        bool hupIgnored;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGHUP, true}};
+    for (const Case& c : cases) {
+        const int sig = c.sig;
+        SCOPED_TRACE(std::to_string(sig) + (c.hupIgnored ? " with SIGHUP ignored" : ""));
         fs::remove_all(dir / "data");
         fs::remove(dir / "report.json");
         const std::string data = (dir / "data").string();
@@ -137,12 +226,33 @@ TEST_F(Executable, SignalsQuitCleanlyWithTheSaveFlushed) {
         posix_spawn_file_actions_init(&io);
         posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+        // The child starts with the signals at their defaults whatever this process has (or with
+        // SIGHUP ignored, for the nohup case).
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int s : {SIGTERM, SIGINT, SIGHUP})
+            if (!(c.hupIgnored && s == SIGHUP)) sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        struct sigaction ignore {}, before {};
+        ignore.sa_handler = SIG_IGN;
+        if (c.hupIgnored) ::sigaction(SIGHUP, &ignore, &before);
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, WARDWALK_EXE, &io, nullptr, const_cast<char* const*>(argv), environ), 0);
+        const int spawned = posix_spawn(&pid, WARDWALK_EXE, &io, &attr, const_cast<char* const*>(argv), environ);
+        if (c.hupIgnored) ::sigaction(SIGHUP, &before, nullptr);
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&io);
+        ASSERT_EQ(spawned, 0);
         // Let it boot into the hospital; it runs until told otherwise.
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         ASSERT_EQ(::kill(pid, sig), 0);
+        if (c.hupIgnored) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "quit on an ignored SIGHUP";
+            ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << "killed instead of quitting";

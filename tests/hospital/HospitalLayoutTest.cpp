@@ -247,6 +247,10 @@ TEST_F(HospitalLayoutTest, MalformedLayoutNamesTheFileAndField) {
         {"/money/size", J::array({0.5, 0.05}), "money.size: expected an array of 3 numbers (found 2 elements)"},
         {"/money/size/2", -0.3, "money.size: must be above 0 on every axis"},
         {"/money", "green", "money: expected an object (found a string)"},
+        {"/camera/fieldOfView", 1e39, "camera.fieldOfView: expected a finite number"},
+        {"/rooms/restroom/waitPoint/yaw", -1e39, "rooms.restroom.waitPoint.yaw: expected a finite number"},
+        {"/about", J::parse(std::string(40, '[') + std::string(40, ']')), "about[0][0]"},
+        {"/furniture", J(std::vector<int>(10001, 0)), "furniture: more than 10000 elements"},
     };
     for (const Case& c : cases) {
         J doc = good;
@@ -265,7 +269,7 @@ TEST_F(HospitalLayoutTest, MalformedLayoutNamesTheFileAndField) {
 
     std::string error;
     EXPECT_FALSE(HospitalLayout::Parse("{\"floors\": [", "h.json", &error));
-    EXPECT_NE(error.find("h.json: parse error"), std::string::npos) << error;
+    EXPECT_NE(error.find("h.json: not valid JSON: parse error"), std::string::npos) << error;
     EXPECT_FALSE(HospitalLayout::Parse("[1, 2]", "h.json", &error));
     EXPECT_NE(error.find("h.json: expected an object at the top level"), std::string::npos) << error;
 }
