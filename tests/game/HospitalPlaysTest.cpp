@@ -21,6 +21,7 @@
 #include "hospital/ReceptionDesk.h"
 #include "hospital/RoomManager.h"
 #include "hospital/TreatmentRoom.h"
+#include "hospital_ui/CameraManager.h"
 #include "hospital_ui/UI_Cash.h"
 #include "platform/ui/Text.h"
 #include "platform/Counters.h"
@@ -146,6 +147,10 @@ TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcros
     // Into the dental room and to the first bed's spot: the patient lies down and is treated.
     const glm::vec3 bedSpot = Point("dentalRoom1/ActionSpots/0");
     ASSERT_TRUE(WalkTo({{-12.0f, 0, 12.0f}, {-15.0f, 0, 16.5f}, {-15.0f, 0, 19.0f}, {-18.3f, 0, 23.5f}, bedSpot}));
+    // Inside, the room holds the camera in its own pose.
+    EXPECT_EQ(player->inRoom, dental);
+    ASSERT_NE(CameraManager::GetInstance(), nullptr);
+    EXPECT_FALSE(CameraManager::GetInstance()->canFollow);
     ASSERT_TRUE(RunUntil([&] { return dental->customers()[0].isReady(); }, 30.0f)) << "the patient lies down";
     ASSERT_TRUE(RunUntil([] { return engine::Counters::Get("treatments_done") >= 1; }, 45.0f));
     ASSERT_TRUE(RunUntil([&] { return dental->cashInStack() > 0; }, 2.0f)) << "the fee's bill reached the stack";
@@ -174,6 +179,11 @@ TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcros
     EXPECT_EQ(dental->npcData.leftCash, price - paid);
     EXPECT_EQ(doctorPad->cash(), price - paid);
     EXPECT_FALSE(dental->npcData.unlock);
+
+    // Out of the room, the camera follows the player again.
+    ASSERT_TRUE(WalkTo({{-15.0f, 0, 19.0f}, {-15.0f, 0, 16.0f}}));
+    EXPECT_EQ(player->inRoom, nullptr);
+    EXPECT_TRUE(CameraManager::GetInstance()->canFollow);
 
     // A restart keeps the part payment, the stacks and who waits.
     const int waiting = reception->waitLine()->GetWaitNum();
