@@ -19,6 +19,7 @@
 #include "ads/AdsServices.h"
 #include "avatars/StateDigest.h"
 #include "game/GameScenes.h"
+#include "game/AutoPlayer.h"
 #include "hospital/QueueScenario.h"
 #include "platform/Backend.h"
 #include "platform/Counters.h"
@@ -149,6 +150,11 @@ bool WriteReport(const std::string& path, long frames, double bootMs) {
     nlohmann::ordered_json counters = nlohmann::ordered_json::object();
     for (const auto& [name, value] : engine::Counters::All()) counters[name] = value;
     r["counters"] = counters;
+    if (AutoPlayer::enabled()) {
+        nlohmann::ordered_json timeline = nlohmann::ordered_json::array();
+        for (const auto& p : AutoPlayer::timeline()) timeline.push_back({{"time", p.time}, {"name", p.name}});
+        r["timeline"] = timeline;
+    }
     std::ofstream out(path, std::ios::trunc);
     if (!out) return false;
     out << r.dump(2) << "\n";
@@ -174,13 +180,15 @@ int main(int argc, char** argv) {
     app.add_option("--report", o.report, "Write a JSON report to this file at exit");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
     app.add_option("--scenario", o.scenario, "Run a scenario instead of the plain game");
-    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play (not available yet)");
+    app.add_flag("--autoplay", o.autoplay, "Let the automatic player play");
     auto* recordOpt = app.add_option("--record", o.record, "Write a journal of the run (seed, frame times, input) to this file");
     auto* replayOpt = app.add_option("--replay", o.replay, "Play a journal back headless, then quit");
     // A replay takes its seed, scenario, frame rate and length from the journal.
     for (const char* other : {"--seed", "--scenario", "--fps", "--seconds", "--frames", "--screenshot", "--autoplay"})
         replayOpt->excludes(app.get_option(other));
     replayOpt->excludes(recordOpt);
+    // The automatic player steers without input, so a journal of its run would replay to another game.
+    recordOpt->excludes(app.get_option("--autoplay"));
     app.add_flag("--no-analytics", o.noAnalytics, "Write no analytics (analytics.jsonl) in this run");
     app.add_flag("--verbose", o.verbose, "Show the debug lines of the log too (as WARDWALK_LOG=debug does)");
     try {
@@ -193,11 +201,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (o.autoplay) {
-        // Refused rather than ignored: a run that asked for the automatic player must not pass for one.
-        std::cerr << "wardwalk: --autoplay: the automatic player is not available yet\n";
-        return 2;
-    }
     ChooseConsoleLevel(o.verbose);
     if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue" && o.scenario != "ads") {
         std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue, ads)\n";
@@ -231,6 +234,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QueueScenario::set_enabled(o.scenario == "queue");
+    AutoPlayer::set_enabled(o.autoplay);
     wardwalk::RegisterGameContent();
 
     std::unique_ptr<engine::Backend> backend;
@@ -293,6 +297,8 @@ int main(int argc, char** argv) {
         if (bootMs < 0 && engine::SceneManager::GetActiveScene().name() == wardwalk::kGameScene) bootMs = MillisSinceStart();
     }
 
+    // What the automatic player leaves standing, counted while the hospital is still there.
+    if (AutoPlayer::enabled()) AutoPlayer::PublishCounters();
     // Quitting: the quit hooks flush the preferences store.
     engine::Engine::ApplicationQuit();
     const bool outputsWritten = backend->Shutdown();

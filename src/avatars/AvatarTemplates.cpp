@@ -5,6 +5,7 @@
 
 #include "avatars/AvatarFigureBuilder.h"
 #include "avatars/AvatarManager.h"
+#include "avatars/AvatarTriggerBody.h"
 #include "avatars/Customer.h"
 #include "avatars/Doctor.h"
 #include "avatars/NavAgent.h"
@@ -25,6 +26,8 @@ engine::GameObject* BuildRoot(std::string_view name, engine::Transform* parent) 
     root->AddComponent<T>();
     auto* agent = root->AddComponent<NavAgent>();
     agent->mover.set_stoppingDistance(kStoppingDistance);
+    // So rooms, spots and gates hear the character come and go.
+    root->AddComponent<AvatarTriggerBody>();
     return root;
 }
 

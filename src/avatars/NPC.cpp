@@ -5,6 +5,7 @@
 #include "avatars/AvatarFigure.h"
 #include "avatars/AvatarManager.h"
 #include "avatars/AvatarMoveStep.h"
+#include "avatars/AvatarTriggerBody.h"
 #include "avatars/NavAgent.h"
 #include "avatars/PlayerManager.h"
 #include "data/GameSettings.h"
@@ -22,6 +23,7 @@ void NPC::Init() {
     m_Room = nullptr;
     auto* agent = GetComponent<NavAgent>();
     m_Ai = agent ? &agent->mover : nullptr;
+    m_TriggerBody = GetComponent<AvatarTriggerBody>();
     const float sight = GameSettings::GetInstance().playerSightDistance;
     m_PlayerSightDistance = sight * sight;
 }
@@ -175,6 +177,9 @@ void NPC::OnUpdate(float deltaTime) {
         }
     }
 
+    // Wherever the step put the character (a queue, the path finder, a room placing it), the
+    // rooms' volumes hear it from there.
+    if (m_TriggerBody) m_TriggerBody->Sync();
     UpdateSight();
 }
 

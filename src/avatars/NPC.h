@@ -14,6 +14,8 @@
 #include "avatars/IAvatarRoom.h"
 #include "data/RoomType.h"
 
+class AvatarTriggerBody;
+
 namespace engine {
 class PathMover;
 }
@@ -80,6 +82,7 @@ protected:
     engine::PathMover* m_Ai = nullptr;
     int m_WorkingInAction = -1;
     AvatarEvent m_OnArrive;
+    AvatarTriggerBody* m_TriggerBody = nullptr;  // on the character's own object, or none
 
 private:
     void UpdateSight();

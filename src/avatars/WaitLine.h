@@ -14,7 +14,7 @@ public:
     std::string m_SaveID;
     IAvatarRoom* m_Room = nullptr;
 
-    void Init(IAvatarRoom* room);
+    virtual void Init(IAvatarRoom* room);
     void Init(RoomType roomType);
     using WayLine::Init;
     // "G.waitLine." + the room type's name, unless a key was set already.

@@ -115,4 +115,24 @@ void SaveManager::Remove(std::string_view id) {
     WriteBack(doc);
 }
 
+std::optional<std::string> SaveManager::LoadUnreadable(std::string_view id) {
+    const Document::Entry* e = GetDocument().Find(id);
+    if (e && !e->isString) return e->value;
+    return std::nullopt;
+}
+
+std::string SaveManager::KeepCorrupt(std::string_view id, std::string_view text) {
+    const std::string base = std::string(id) + ".corrupt";
+    std::string keep = base;
+    for (int n = 2;; ++n) {
+        const Document::Entry* e = GetDocument().Find(keep);
+        if (!e) break;
+        // The same text set aside before (a record that stays bad across starts) is kept once.
+        if (e->isString && e->value == text) return keep;
+        keep = base + "." + std::to_string(n);
+    }
+    Save(keep, text);
+    return keep;
+}
+
 void SaveManager::ResetForTests() { m_SaveData.reset(); }

@@ -27,6 +27,14 @@ public:
     // Deletes the entry if present, then writes the document back (also when nothing was deleted).
     static void Remove(std::string_view id);
 
+    // The JSON text of an entry that holds something other than a string (Load reads it as
+    // missing); none for a string entry or no entry. Lets a record's owner set such an entry aside.
+    static std::optional<std::string> LoadUnreadable(std::string_view id);
+    // A record its owner cannot read is kept, never wiped: stores `text` under "<id>.corrupt"
+    // ("<id>.corrupt.2", ... when that entry holds other text) and answers the key used; the
+    // same text already kept is not stored again, so a record that stays bad does not pile up.
+    static std::string KeepCorrupt(std::string_view id, std::string_view text);
+
     // Tests: forget the document in memory, so the next call reads "G.save" again.
     static void ResetForTests();
 

@@ -27,7 +27,22 @@ double RoundHalfEven(double x) {
     return std::fmod(down, 2.0) == 0 ? down : down + 1;
 }
 
+// One decimal, halves away from zero, of an amount scaled in single precision as the counter has
+// always done it (so 999999 shows as "1000.0K", not "1.0M").
+std::string OneDecimal(float scaled, const char* unit) {
+    const double tenths = std::round(static_cast<double>(scaled) * 10.0);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f%s", tenths / 10.0, unit);
+    return buf;
+}
+
 }  // namespace
+
+std::string UtilsExtra::ToCashText(int cash) {
+    if (cash < 1000) return std::to_string(cash);
+    if (cash < 1000000) return OneDecimal(static_cast<float>(cash) * 0.001f, "K");
+    return OneDecimal(static_cast<float>(cash) * 0.000001f, "M");
+}
 
 std::string UtilsExtra::ToEngCashString(int value) {
     const std::int64_t v = value;

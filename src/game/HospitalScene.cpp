@@ -2,9 +2,11 @@
 
 #include "avatars/PlayerSpawn.h"
 #include "data/GameSettings.h"
+#include "game/AutoPlayer.h"
 #include "game/Scene_Game.h"
 #include "hospital/HospitalAvatars.h"
 #include "hospital/HospitalLayout.h"
+#include "hospital/HospitalRooms.h"
 #include "hospital_ui/HudBuilder.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -47,4 +49,11 @@ void BuildHospitalScene() {
     // Characters: their pool and templates and the way points (and the queue scenario when asked
     // for); Scene_Game starts the avatar manager.
     BuildHospitalAvatars(hospital, *layout);
+
+    // Rooms from the plan: the reception and the treatment rooms with their spots, pads, stacks
+    // and doors; they start on "message.init".
+    BuildHospitalRooms(hospital, *layout);
+
+    // The automatic player, when asked for: it steers the player's move intent like a thumb.
+    if (AutoPlayer::enabled()) engine::GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
 }

@@ -5,6 +5,8 @@
 #include "avatars/PlayerManager.h"
 #include "framework/GameConst.h"
 #include "framework/MessageSystem.h"
+#include "hospital/GameEventManager.h"
+#include "hospital/PlayerWallet.h"
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/MainUIManager.h"
 #include "platform/Counters.h"
@@ -14,11 +16,15 @@
 #include "platform/Tween.h"
 #include "platform/ui/Button.h"
 
-void Scene_Game::Awake() { m_Instance = this; }
+void Scene_Game::Awake() {
+    m_Instance = this;
+    IMiniGameLauncher::set_current(this);
+}
 
 void Scene_Game::OnDestroy() {
     if (engine::Button* button = m_DebugAddCashBtn.get()) button->onClick.RemoveListener(m_DebugClickListener);
     if (m_Instance == this) m_Instance = nullptr;
+    IMiniGameLauncher::clear_current(this);
 }
 
 void Scene_Game::Start() {
@@ -34,6 +40,8 @@ void Scene_Game::Start() {
 
 void Scene_Game::Init() {
     InitMiniGames();
+    // The rooms read the completed events when they hear "init", so they are loaded first.
+    GameEventManager::GetInstance()->Init();
     if (PlayerManager* player = PlayerManager::GetInstance()) player->Init();
     // The customer manager joins "message.update" and "message.save" before anyone hears "init".
     AvatarManager::GetInstance()->Init();
@@ -85,7 +93,8 @@ void Scene_Game::StartMiniGame(MiniGameType miniGameType, std::function<void(boo
 
 void Scene_Game::OnDebugAddCash() {
     if (!m_DebugActive) return;
-    if (PlayerManager* player = PlayerManager::GetInstance()) player->set_cash(player->cash() + 1000);
+    // Through the wallet, so that a cash buff running now is not stored with the gift.
+    if (PlayerManager* player = PlayerManager::GetInstance()) PlayerWallet::Earn(*player, 1000);
     const MessageArgs args{std::int32_t{1000}};
     MessageSystem::TriggerListener(GameConst::Message_Change_Cash(), &args);
 }
@@ -118,6 +127,7 @@ void Scene_Game::BackFromMiniGame() {
 }
 
 void Scene_Game::Save() {
+    GameEventManager::GetInstance()->Save();
     if (PlayerManager* player = PlayerManager::GetInstance()) player->save().Save();
     const MessageArgs args{true};
     MessageSystem::TriggerListener(GameConst::Message_Save(), &args);

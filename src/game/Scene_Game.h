@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "hospital_ui/IMiniGameLauncher.h"
 #include "minigames/IMiniGameManager.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -16,7 +17,7 @@ namespace engine {
 class Button;
 }
 
-class Scene_Game : public engine::Behaviour {
+class Scene_Game : public engine::Behaviour, public IMiniGameLauncher {
 public:
     static Scene_Game* GetInstance() { return m_Instance; }
 
@@ -29,7 +30,7 @@ public:
     void RegisterMiniGame(MiniGameType type, std::unique_ptr<IMiniGameManager> manager);
 
     // Starts the mini-game of that type; `onComplete` receives true when it was completed.
-    void StartMiniGame(MiniGameType miniGameType, std::function<void(bool)> onComplete);
+    void StartMiniGame(MiniGameType miniGameType, std::function<void(bool)> onComplete) override;
     // Saves the hospital's own records and sends "message.save" so that every room saves itself.
     void Save();
 

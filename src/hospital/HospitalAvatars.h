@@ -1,7 +1,7 @@
 #pragma once
 // Puts the characters into a built hospital: the character pool with its templates, the way-point
-// registry over the layout's named points, and the queue scenario when it was asked for. The
-// hospital controller (Scene_Game) starts the avatar manager.
+// registry over the layout's named points. The hospital controller (Scene_Game) starts the avatar
+// manager.
 namespace engine {
 class GameObject;
 }

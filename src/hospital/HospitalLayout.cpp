@@ -394,6 +394,46 @@ float HospitalLayout::YawOf(const glm::vec2& d) {
     return yaw;
 }
 
+namespace {
+
+// {size: [x, z], plateColour, fillColour, textColour, lockColour, levels: [{colour}, ...]}
+PayPadLook ReadPayPadLook(Parser& ps, const Value& d) {
+    PayPadLook look;
+    const Value* v = ps.r.Object(d, "", "payPad");
+    if (!v) return look;
+    const std::string p = "payPad";
+    ps.Unknown(*v, p, {"size", "plateColour", "fillColour", "textColour", "lockColour", "levels"});
+    look.size = ps.Vec2(*v, p, "size");
+    if (ps.ok() && !(look.size.x > 0.0f && look.size.y > 0.0f)) ps.r.Fail(Parser::Join(p, "size"), "must be above 0 on both axes");
+    look.plateColour = ps.Colour(*v, p, "plateColour");
+    look.fillColour = ps.Colour(*v, p, "fillColour");
+    look.textColour = ps.Colour(*v, p, "textColour");
+    look.lockColour = ps.Colour(*v, p, "lockColour");
+    look.levelColours = ps.Objects<glm::vec4>(*v, p, "levels", false, [&](const Value& l, const std::string& lp) {
+        ps.Unknown(l, lp, {"colour"});
+        return ps.Colour(l, lp, "colour");
+    });
+    if (ps.ok() && look.levelColours.empty()) ps.r.Fail(Parser::Join(p, "levels"), "needs at least one level look");
+    return look;
+}
+
+// {size: [x, y, z], colour, bandColour}
+MoneyLook ReadMoneyLook(Parser& ps, const Value& d) {
+    MoneyLook look;
+    const Value* v = ps.r.Object(d, "", "money");
+    if (!v) return look;
+    const std::string p = "money";
+    ps.Unknown(*v, p, {"size", "colour", "bandColour"});
+    look.size = ps.Vec3(*v, p, "size");
+    if (ps.ok() && !(look.size.x > 0.0f && look.size.y > 0.0f && look.size.z > 0.0f))
+        ps.r.Fail(Parser::Join(p, "size"), "must be above 0 on every axis");
+    look.colour = ps.Colour(*v, p, "colour");
+    look.bandColour = ps.Colour(*v, p, "bandColour");
+    return look;
+}
+
+}  // namespace
+
 std::optional<HospitalLayout> HospitalLayout::Parse(std::string_view text, std::string_view fileName, std::string* error) {
     try {
         return ParseText(text, fileName, error);
@@ -416,7 +456,7 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
     HospitalLayout L;
     const Value& d = *doc;
     ps.Unknown(d, "", {"about", "floors", "wallStyles", "walls", "furniture", "camera", "light", "wayPoints", "cashBox",
-                       "tutorialStep2Target", "rooms"});
+                       "tutorialStep2Target", "rooms", "payPad", "money", "models"});
 
     L.m_Floors = ps.Objects<Floor>(d, "", "floors", false, [&](const Value& v, const std::string& p) {
         ps.Unknown(v, p, {"name", "min", "max", "colour"});
@@ -471,8 +511,34 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
         for (const char* name : {kPlayerSpawn, kCustomerSpawn})
             if (ps.ok() && !L.wayPoint(name)) r.Fail(Parser::Join("wayPoints", name), "missing (expected an object)");
     }
+    if (Parser::Has(d, "models") && ps.ok()) {
+        if (const Value* m = r.Object(d, "", "models")) {
+            ps.Unknown(*m, "models", {"actionSpot", "moneyStack", "gate"});
+            ModelLooks& look = L.m_Models;
+            if (const Value* a = r.Object(*m, "models", "actionSpot")) {
+                ps.Unknown(*a, "models.actionSpot", {"size", "barHeight"});
+                look.actionSpotSize = ps.Vec2(*a, "models.actionSpot", "size");
+                look.progressHeight = ps.Positive(*a, "models.actionSpot", "barHeight");
+            }
+            if (const Value* a = r.Object(*m, "models", "moneyStack")) {
+                ps.Unknown(*a, "models.moneyStack", {"size"});
+                look.moneyStackSize = ps.Vec2(*a, "models.moneyStack", "size");
+            }
+            if (const Value* a = r.Object(*m, "models", "gate")) {
+                ps.Unknown(*a, "models.gate", {"depth", "openAngle", "openTime"});
+                look.gateDepth = ps.Positive(*a, "models.gate", "depth");
+                look.gateOpenAngle = ps.Number(*a, "models.gate", "openAngle");
+                look.gateOpenTime = ps.Positive(*a, "models.gate", "openTime");
+            }
+            for (const auto& [name, size] : {std::pair{"models.actionSpot.size", look.actionSpotSize},
+                                             std::pair{"models.moneyStack.size", look.moneyStackSize}})
+                if (ps.ok() && !(size.x > 0.0f && size.y > 0.0f)) r.Fail(name, "must be above 0 on both axes");
+        }
+    }
     L.m_CashBox = ps.Pose(d, "", "cashBox");
     L.m_TutorialStep2Target = ps.Pose(d, "", "tutorialStep2Target");
+    if (Parser::Has(d, "payPad")) L.m_PayPad = ReadPayPadLook(ps, d);
+    if (Parser::Has(d, "money")) L.m_Money = ReadMoneyLook(ps, d);
 
     if (const Value* rooms = r.Object(d, "", "rooms")) {
         for (auto it = rooms->begin(); it != rooms->end() && ps.ok(); ++it) {

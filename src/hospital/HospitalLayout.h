@@ -19,6 +19,8 @@
 //   light         {angles: Euler degrees, colour, ambient}
 //   wayPoints     {name: point}  must hold "玩家出生点" and "顾客出生点"
 //   cashBox, tutorialStep2Target   points
+//   models?       {actionSpot: {size: [x, z], barHeight}, moneyStack: {size}, gate: {depth, openAngle,
+//                 openTime}}
 //   rooms         {RoomType name: room}, every member but nil exactly once
 // A point is {position: [x, y, z], yaw?}. Colours are "#RRGGBB" or "#RRGGBBAA". A room holds
 //   area {min: [x, z], max: [x, z]}, floorColour, walls?, gate?, furniture?, and by its kind:
@@ -67,6 +69,7 @@
 #include <vector>
 
 #include "data/RoomType.h"
+#include "hospital/EconomyLooks.h"
 #include "platform/MeshRenderer.h"
 #include "platform/NavMesh.h"
 
@@ -191,6 +194,18 @@ public:
         glm::vec4 ambient{0.4f, 0.4f, 0.4f, 1.0f};
     };
 
+    // How the model objects that the plan places are sized: the volumes of action spots and money
+    // stacks, the height of a spot's bar, the swing of a door's leaves. The file's optional
+    // "models" section; these defaults stand when it is absent.
+    struct ModelLooks {
+        glm::vec2 actionSpotSize{1.0f, 1.0f};  // (x, z) metres of the spot's volume
+        float progressHeight = 2.3f;           // the bar floats this high over the spot
+        glm::vec2 moneyStackSize{1.6f, 1.8f};
+        float gateDepth = 1.6f;      // the door's volume reaches this far to either side
+        float gateOpenAngle = 80.0f; // degrees each leaf swings about its hinge
+        float gateOpenTime = 0.35f;  // seconds the swing takes
+    };
+
     struct NamedWayPoint {
         std::string name;
         Pose pose;
@@ -252,8 +267,12 @@ public:
     std::optional<Pose> wayPoint(std::string_view name) const;
     const Pose& cashBox() const { return m_CashBox; }
     const Pose& tutorialStep2Target() const { return m_TutorialStep2Target; }
+    // The look of every pay pad and of the bills ("payPad", "money"; both may be left out).
+    const PayPadLook& payPad() const { return m_PayPad; }
+    const MoneyLook& money() const { return m_Money; }
     const CameraLook& camera() const { return m_Camera; }
     const Light& light() const { return m_Light; }
+    const ModelLooks& models() const { return m_Models; }
     // In RoomType order (receptionDesk first).
     const std::vector<Room>& rooms() const { return m_Rooms; }
     const Room* room(RoomType type) const;
@@ -282,9 +301,12 @@ private:
     std::vector<Piece> m_Furniture;
     CameraLook m_Camera;
     Light m_Light;
+    ModelLooks m_Models;
     std::vector<NamedWayPoint> m_WayPoints;
     Pose m_CashBox;
     Pose m_TutorialStep2Target;
+    PayPadLook m_PayPad;
+    MoneyLook m_Money;
     std::vector<Room> m_Rooms;
     std::vector<NamedPoint> m_Points;
 };

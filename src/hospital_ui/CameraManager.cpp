@@ -15,14 +15,16 @@ bool Retargetable(const engine::Tween& t) { return t.IsActive() && !t.IsComplete
 void CameraManager::Awake() {
     WrenCameraManager::Awake();
     m_Instance = this;
-    set_current(this);
+    IFollowCamera::set_current(this);
+    IRoomCamera::set_current(this);
     canFollow = true;
 }
 
 void CameraManager::OnDestroy() {
     KillTweens();
     if (m_Instance == this) m_Instance = nullptr;
-    clear_current(this);
+    IFollowCamera::clear_current(this);
+    IRoomCamera::clear_current(this);
 }
 
 void CameraManager::set_activeCamera(bool on) {

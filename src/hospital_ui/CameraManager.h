@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "avatars/IFollowCamera.h"
+#include "hospital/IRoomCamera.h"
 #include "framework/WrenCameraManager.h"
 #include "platform/Tween.h"
 
@@ -13,7 +14,7 @@ namespace engine {
 class Transform;
 }
 
-class CameraManager : public WrenCameraManager, public IFollowCamera {
+class CameraManager : public WrenCameraManager, public IFollowCamera, public IRoomCamera {
 public:
     static CameraManager* GetInstance() { return m_Instance; }
 
@@ -29,7 +30,8 @@ public:
     void Follow(engine::Transform* target, const glm::vec3& distance, const glm::vec3& angle, float activeTime,
                 bool useAnimation) override;
     // Glides to a world position and local angle over `activeTime`, dropping any glide under way.
-    void MoveTo(const glm::vec3& position, const glm::vec3& angle, float activeTime);
+    void MoveTo(const glm::vec3& position, const glm::vec3& angle, float activeTime) override;
+    void set_canFollow(bool value) override { canFollow = value; }
 
     const engine::Tween& moveTweener() const { return m_MoveTweener; }
     const engine::Tween& angleTweener() const { return m_AngleTweener; }

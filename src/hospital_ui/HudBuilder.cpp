@@ -4,6 +4,7 @@
 
 #include "framework/PoolContainer.h"
 #include "framework/UIButton.h"
+#include "hospital_ui/UI_MiniGameBtn.h"
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/MainUIManager.h"
 #include "hospital_ui/ParticleManager.h"
@@ -179,6 +180,8 @@ HudObjects BuildHospitalHud(GameObject* controller, GameObject* hospitalCamera) 
     out.cash = BuildCash(hud);
     out.exp = BuildExp(hud);
     out.sound = BuildSound(hud);
+    // Slides in while the player stands in a room whose treatment can be played.
+    UI_MiniGameBtn::Build(hud);
     out.overlayCanvas = overlay;
 
     // The camera-space HUD, for elements that sit in the hospital's view rather than on the glass.

@@ -16,7 +16,10 @@ MessageSystem::Listener NotEnoughListener(MainUIManager* self) {
 
 }  // namespace
 
-void MainUIManager::Awake() { m_Instance = this; }
+void MainUIManager::Awake() {
+    m_Instance = this;
+    IHospitalHud::set_current(this);
+}
 
 void MainUIManager::Start() {
     MessageSystem::AddListener(GameConst::Message_NotEnough_Cash(), NotEnoughListener(this));
@@ -25,6 +28,7 @@ void MainUIManager::Start() {
 void MainUIManager::OnDestroy() {
     MessageSystem::RemoveListener(GameConst::Message_NotEnough_Cash(), NotEnoughListener(this));
     if (m_Instance == this) m_Instance = nullptr;
+    IHospitalHud::clear_current(this);
 }
 
 void MainUIManager::set_showAll(bool value) {

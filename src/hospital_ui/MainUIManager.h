@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/MessageSystem.h"
+#include "hospital/IHospitalHud.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
@@ -12,7 +13,7 @@ namespace engine {
 class Canvas;
 }
 
-class MainUIManager : public engine::Behaviour {
+class MainUIManager : public engine::Behaviour, public IHospitalHud {
 public:
     static MainUIManager* GetInstance() { return m_Instance; }
 
@@ -27,7 +28,7 @@ public:
     // canvas group is left as it is.
     void set_showAll(bool value);
 
-    void ShowTip(const std::string& tip);
+    void ShowTip(const std::string& tip) override;
     // Bus handler of "message.not enough.cash".
     void NotEnoughMoney(const MessageArgs* message);
 

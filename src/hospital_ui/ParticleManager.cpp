@@ -8,10 +8,14 @@
 #include "platform/Prefab.h"
 #include "platform/Time.h"
 
-void ParticleManager::Awake() { m_Instance = this; }
+void ParticleManager::Awake() {
+    m_Instance = this;
+    set_current(this);
+}
 
 void ParticleManager::OnDestroy() {
     if (m_Instance == this) m_Instance = nullptr;
+    clear_current(this);
 }
 
 void ParticleManager::Show(std::string_view particleID, const glm::vec3& position) {

@@ -7,9 +7,10 @@
 
 #include <glm/glm.hpp>
 
+#include "hospital/IHospitalEffects.h"
 #include "platform/Component.h"
 
-class ParticleManager : public engine::Behaviour {
+class ParticleManager : public engine::Behaviour, public IHospitalEffects {
 public:
     static ParticleManager* GetInstance() { return m_Instance; }
 
@@ -24,10 +25,10 @@ public:
 
     // Spawns the effect at a world position with no parent and plays it.
     void Show(std::string_view particleID, const glm::vec3& position);
-    void CastCash(const glm::vec3& position) { Show(kCastCash, position); }
+    void CastCash(const glm::vec3& position) override { Show(kCastCash, position); }
     // At most one sparkle per tenth of a second, so a whole stack collected at once stays calm.
-    void GetCash(const glm::vec3& position);
-    void Heal(const glm::vec3& position) { Show(kHeal, position); }
+    void GetCash(const glm::vec3& position) override;
+    void Heal(const glm::vec3& position) override { Show(kHeal, position); }
 
     // Builds the three effect templates ("CastCash", "Money Particle", "Heal") and registers them.
     static void RegisterTemplates();

@@ -1,30 +1,11 @@
 #include "hospital_ui/UI_Cash.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "framework/GameConst.h"
+#include "framework/UtilsExtra.h"
 #include "hospital_ui/HudReadout.h"
 #include "platform/ui/Text.h"
 
-namespace {
-
-// One decimal, halves away from zero, of an amount scaled in single precision as the counter has
-// always done it (so 999999 shows as "1000.0K", not "1.0M").
-std::string OneDecimal(float scaled, const char* unit) {
-    const double tenths = std::round(static_cast<double>(scaled) * 10.0);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f%s", tenths / 10.0, unit);
-    return buf;
-}
-
-}  // namespace
-
-std::string UI_Cash::CashText(int cash) {
-    if (cash < 1000) return std::to_string(cash);
-    if (cash < 1000000) return OneDecimal(static_cast<float>(cash) * 0.001f, "K");
-    return OneDecimal(static_cast<float>(cash) * 0.000001f, "M");
-}
+std::string UI_Cash::CashText(int cash) { return UtilsExtra::ToCashText(cash); }
 
 void UI_Cash::Awake() {
     const auto listener = MessageSystem::Listener::Bind(this, &UI_Cash::Refresh, "UI_Cash");

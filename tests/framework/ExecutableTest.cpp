@@ -139,20 +139,13 @@ TEST_F(Executable, AnUnreadablePrefsFileIsSetAsideAndTheBackupUsed) {
 TEST_F(Executable, BadArgumentsExitTwoWithOneLine) {
     const char* cases[] = {"--seconds abc", "--fps 0", "--no-such-flag", "--seconds 1 --frames 2", "--scenario nope",
                            "--screenshot shot.png", "--replay j.jsonl --seed 3", "--replay j.jsonl --record k.jsonl",
-                           "--replay j.jsonl --frames 3", "--replay j.jsonl --scenario queue", "--autoplay"};
+                           "--replay j.jsonl --frames 3", "--replay j.jsonl --scenario queue",
+                           "--autoplay --record k.jsonl"};
     for (const char* c : cases) {
         const RunResult r = Wardwalk(std::string("--headless ") + c);
         EXPECT_EQ(r.status, 2) << c << ": " << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c << ": " << r.output;
     }
-}
-
-// Until the automatic player exists, asking for it is refused rather than silently ignored.
-TEST_F(Executable, AutoplayIsRefusedUntilItExists) {
-    const RunResult r = Wardwalk(Common() + " --autoplay");
-    EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("not available yet"), std::string::npos) << r.output;
-    EXPECT_FALSE(fs::exists(dir / "report.json")) << "refused before anything ran";
 }
 
 // A player's terminal shows info and above; the debug lines (the bus, the loader) only on request.

@@ -240,6 +240,13 @@ TEST_F(HospitalLayoutTest, MalformedLayoutNamesTheFileAndField) {
         {"/rooms/receptionDesk/arrivalWayPoint", "nowhere", "rooms.receptionDesk.arrivalWayPoint: no way point named \"nowhere\""},
         {"/rooms/receptionDesk/doctorPad/spawn/yaw", "north", "rooms.receptionDesk.doctorPad.spawn.yaw: expected a number (found a string)"},
         {"/rooms/restroomStore/shelf", 5, "rooms.restroomStore.shelf: expected an object (found a number)"},
+        {"/payPad/size", J::array({0, 1.8}), "payPad.size: must be above 0 on both axes"},
+        {"/payPad/levels", J::array(), "payPad.levels: needs at least one level look"},
+        {"/payPad/levels/1/colour", "green", "payPad.levels[1].colour: expected a colour"},
+        {"/payPad/lockColour", nullptr, "payPad.lockColour: missing"},
+        {"/money/size", J::array({0.5, 0.05}), "money.size: expected an array of 3 numbers (found 2 elements)"},
+        {"/money/size/2", -0.3, "money.size: must be above 0 on every axis"},
+        {"/money", "green", "money: expected an object (found a string)"},
         {"/camera/fieldOfView", 1e39, "camera.fieldOfView: expected a finite number"},
         {"/rooms/restroom/waitPoint/yaw", -1e39, "rooms.restroom.waitPoint.yaw: expected a finite number"},
         {"/about", J::parse(std::string(40, '[') + std::string(40, ']')), "about[0][0]"},
@@ -265,6 +272,30 @@ TEST_F(HospitalLayoutTest, MalformedLayoutNamesTheFileAndField) {
     EXPECT_NE(error.find("h.json: not valid JSON: parse error"), std::string::npos) << error;
     EXPECT_FALSE(HospitalLayout::Parse("[1, 2]", "h.json", &error));
     EXPECT_NE(error.find("h.json: expected an object at the top level"), std::string::npos) << error;
+}
+
+TEST_F(HospitalLayoutTest, PadsAndBillsLookAsThePlanSaysOrPlainWithout) {
+    std::string error;
+    const auto layout = HospitalLayout::Parse(LayoutText(), "layouts/hospital.json", &error);
+    ASSERT_TRUE(layout) << error;
+    EXPECT_EQ(layout->payPad().size, glm::vec2(1.8f, 1.8f));
+    EXPECT_EQ(layout->payPad().levelColours.size(), 4u);
+    EXPECT_EQ(layout->money().size, glm::vec3(0.5f, 0.05f, 0.3f));
+
+    auto doc = nlohmann::ordered_json::parse(LayoutText());
+    doc["payPad"]["size"] = {2.5, 1.5};
+    doc["money"]["colour"] = "#FF0000";
+    const auto changed = HospitalLayout::Parse(doc.dump(), "layouts/hospital.json", &error);
+    ASSERT_TRUE(changed) << error;
+    EXPECT_EQ(changed->payPad().size, glm::vec2(2.5f, 1.5f));
+    EXPECT_EQ(changed->money().colour, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+
+    doc.erase("payPad");
+    doc.erase("money");
+    const auto plain = HospitalLayout::Parse(doc.dump(), "layouts/hospital.json", &error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->payPad().size, PayPadLook{}.size);
+    EXPECT_EQ(plain->money().colour, MoneyLook{}.colour);
 }
 
 TEST_F(HospitalLayoutTest, FloorWithNoRoomToWalkBuildsNothing) {

@@ -19,6 +19,8 @@
 #include "hospital/HospitalLayout.h"
 #include "game/HospitalScene.h"
 #include "hospital/QueueScenario.h"
+#include "hospital/ModelGate.h"
+#include "hospital/TreatmentRoom.h"
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
@@ -49,47 +51,53 @@ protected:
     }
 };
 
-TEST_F(QueueScenarioTest, CustomersArriveQueueAreServedAndLeaveThroughTheDoor) {
+TEST_F(QueueScenarioTest, CustomersArriveAreRegisteredTreatedAndLeaveThroughTheDoor) {
     engine::SceneManager::LoadScene(wardwalk::kGameScene);
     auto* scenario = engine::GameObject::FindObjectOfType<QueueScenario>();
     ASSERT_NE(scenario, nullptr);
     ASSERT_NE(scenario->m_Queue, nullptr);
     const int places = scenario->m_Queue->placeCount();
     ASSERT_GT(places, 2);
-
     const AvatarManager& m = *AvatarManager::GetInstance();
     WaitLine* queue = scenario->m_Queue;
-    auto inQueue = [&](int id) {
-        for (int held : queue->m_Avatars())
-            if (held == id) return true;
-        return false;
-    };
 
-    // The first served customer walks out through the door and is gone once it gets there.
-    FramesUntil([&] { return scenario->served() >= 1; }, 60 * 60);
-    NPC* leaving = nullptr;
-    for (const auto& [id, ref] : m.m_Avatars())
-        if (auto* npc = dynamic_cast<NPC*>(ref.get()); npc && !inQueue(id)) leaving = npc;
-    ASSERT_NE(leaving, nullptr);
-    EXPECT_TRUE(leaving->isAIMove());
-    FramesUntil([&] { return !leaving->gameObject()->activeInHierarchy(); }, 60 * 30);
+    // The receptionist walks to the counter and registers the first customer; the dental doctor
+    // treats them once they lie on a bed.
+    FramesUntil([&] { return engine::Counters::Get("customers_served") >= 1; }, 60 * 90);
+    auto* dental = dynamic_cast<TreatmentRoom*>(
+        engine::GameObject::Find(RoomTypeName(RoomType::dentalRoom1))->GetComponent<ModelRoom>());
+    ASSERT_NE(dental, nullptr);
+    // The patient opens the dental room's door on the way in.
+    ASSERT_NE(dental->m_Gate, nullptr);
+    FramesUntil([&] { return dental->m_Gate->isOpen(); }, 60 * 60);
+    NPC* patient = nullptr;
+    FramesUntil([&] {
+        for (auto& slot : dental->customers())
+            if (slot.isReady()) patient = slot.customer;
+        return patient != nullptr;
+    }, 60 * 60);
+    ASSERT_NE(patient, nullptr);
+    EXPECT_EQ(patient->currentAction(), AvatarAnimation::laydown);
+    FramesUntil([&] { return engine::Counters::Get("treatments_done") >= 1; }, 60 * 60);
+    // The treated one walks out through the door and is gone once it gets there.
     const glm::vec3 exit = HospitalLayout::GetInstance()->wayPoint(AvatarManager::kExitPointName)->position;
+    NPC* leaving = patient;
+    FramesUntil([&] { return !leaving->gameObject()->activeInHierarchy(); }, 60 * 60);
     EXPECT_LT(glm::distance(leaving->transform()->position(), exit), 0.3f);
 
-    FramesUntil([&] { return engine::Counters::Get("avatars_removed") >= 3; }, 60 * 90);
+    FramesUntil([&] { return engine::Counters::Get("avatars_removed") >= 3; }, 60 * 120);
     const auto removed = engine::Counters::Get("avatars_removed");
     EXPECT_GE(engine::Counters::Get("avatars_created"), 4);
     EXPECT_EQ(engine::Counters::Get("avatars_created") - removed, m.liveCount());
     EXPECT_EQ(engine::Counters::Get("avatars_live"), m.liveCount());
-    // Everyone still here either holds a place in the queue or is on the way out.
-    EXPECT_EQ(m.liveCount(), queue->GetWaitNum() + (scenario->served() - removed));
     for (int id : queue->m_Avatars()) {
         if (id > 0) {
             EXPECT_NE(m.GetAvatar(id), nullptr) << id;
         }
     }
-    EXPECT_GE(engine::Counters::Get("max_wait_num"), 2);
+    EXPECT_GE(engine::Counters::Get("max_wait_num"), 1);
     EXPECT_LE(engine::Counters::Get("max_wait_num"), places);
+    EXPECT_GE(engine::Counters::Get("treatments_done"), 3);
 }
 
 // The command the soak runs use: two minutes of the scenario, headless, with its report.

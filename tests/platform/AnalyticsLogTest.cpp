@@ -159,6 +159,14 @@ TEST_F(AnalyticsLogTest, AProcessKilledWhileWritingLeavesOnlyWholeLines) {
             const std::string name(500, 'x');
             for (;;) log.LogEvent(name);
         }
+        // Killed while it writes: once it has begun (a loaded machine may take a while to start
+        // the child), after a few more milliseconds.
+        std::error_code ec;
+        const std::uintmax_t before = fs::exists(file, ec) ? fs::file_size(file, ec) : 0;
+        for (int i = 0; i < 500; ++i) {
+            if (fs::exists(file, ec) && fs::file_size(file, ec) > before) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10 + 10 * round));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "avatars/AvatarManager.h"
+#include "hospital/GameEventManager.h"
+#include "hospital/RoomManager.h"
 #include "avatars/StateDigest.h"
 #include "data/SaveManager.h"
 #include "framework/GameManager.h"
@@ -65,6 +67,8 @@ inline void ForgetTheGame() {
     engine::Engine::ResetWorld();
     MessageSystem::Clear();
     AvatarManager::ResetForTests();
+    RoomManager::ResetForTests();
+    GameEventManager::ResetForTests();
     GameManager::ResetForTests();
     SceneSplash::ResetForTests();
     SaveManager::ResetForTests();

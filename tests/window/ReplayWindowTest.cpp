@@ -3,6 +3,7 @@
 // executable (`--headless --replay J --report R`) to the same state digest.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -54,10 +55,17 @@ TEST_F(ReplayWindowTest, AWalkRecordedInAWindowReplaysHeadlessToTheSameDigest) {
     for (int i = 0; i < 20; ++i) frame();
     const glm::vec3 spawn = player->transform()->position();
 
-    // Frames here last as long as the machine takes to draw them, so walk by distance, not by count.
+    // Unpaced frames on an idle machine take a millisecond or two: hold the key for a stretch of
+    // real time rather than a count of frames, or the walk is too short to measure.
+    const auto holdFor = [&](double seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 40 || (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds &&
+                                    i < 5000);
+             ++i)
+            frame();
+    };
     backend->PushKey(Key::W, true);
-    for (int i = 0; i < 40 || (i < 2000 && glm::distance(player->transform()->position(), spawn) < 0.6f); ++i)
-        frame();
+    holdFor(0.3);
     backend->PushKey(Key::W, false);
     for (int i = 0; i < 5; ++i) frame();
     // A drag on the floor: the floating stick, pulled to the right.
@@ -66,7 +74,7 @@ TEST_F(ReplayWindowTest, AWalkRecordedInAWindowReplaysHeadlessToTheSameDigest) {
     backend->PushMouseButton(x, y, 0, true);
     frame();
     backend->PushMouseMotion(x + 60, y);
-    for (int i = 0; i < 40; ++i) frame();
+    holdFor(0.3);
     backend->PushMouseButton(x + 60, y, 0, false);
     for (int i = 0; i < 30; ++i) frame();
     ASSERT_GT(glm::distance(player->transform()->position(), spawn), 0.5f) << "the player walked";

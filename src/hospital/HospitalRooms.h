@@ -1,0 +1,12 @@
+#pragma once
+// Puts the model objects into a built hospital, from the floor plan: each room's behaviour (the
+// reception, the dental and surgical rooms) with its trigger volume, wait line, action spots with
+// their bars, beds, pads, money stack, door and camera pose. The rest room and its store stay
+// furniture until they are built. The rooms start on "message.init" (Scene_Game).
+namespace engine {
+class GameObject;
+}
+
+class HospitalLayout;
+
+void BuildHospitalRooms(engine::GameObject* hospital, const HospitalLayout& layout);

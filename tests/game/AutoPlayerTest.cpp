@@ -1,0 +1,86 @@
+// The automatic player from a new game, headless, through the executable: it registers, treats,
+// collects and buys on its own; every coin it earned or spent is accounted for; the same seed
+// plays the same game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/GameRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AutoPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("wardwalk-autoplay-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    nlohmann::json Play(const std::string& name, int seconds, int seed) {
+        const fs::path data = dir / (name + "-data");
+        const fs::path report = dir / (name + ".json");
+        const auto r = testing_support::RunWardwalk("--headless --autoplay --no-analytics --seconds " +
+                                                    std::to_string(seconds) + " --seed " + std::to_string(seed) +
+                                                    " --data-dir " + data.string() + " --report " + report.string());
+        EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+        return testing_support::ReadJsonFile(report);
+    }
+
+    fs::path dir;
+};
+
+// The balance's measure, too: from a new game the first purchase comes within three minutes, and
+// within the hour every treatment room stands unlocked with its doctor, and the receptionist is hired.
+TEST_F(AutoPlayerTest, ANewGamePlaysItselfToEveryRoomAndDoctorWithinTheHour) {
+    const auto report = Play("a", 3600, 1);
+    ASSERT_TRUE(report.is_object());
+    const auto& c = report["counters"];
+    for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "rooms_unlocked",
+                             "doctors_hired", "levelups", "events_completed"})
+        EXPECT_TRUE(c.contains(name)) << name;
+    EXPECT_GT(c.value("customers_served", 0), 10);
+    EXPECT_GT(c.value("treatments_done", 0), 10);
+    EXPECT_GT(c.value("cash_spent", 0), 0);
+    // The reception and the four treatment rooms (a new game starts with the first two), each
+    // with its doctor or receptionist.
+    EXPECT_EQ(c.value("rooms_unlocked", 0), 5);
+    EXPECT_EQ(c.value("doctors_hired", 0), 5);
+    EXPECT_GE(c.value("events_completed", 0), 8);
+    EXPECT_EQ(c.value("start_cash", -1) + c.value("cash_earned", 0) - c.value("cash_spent", 0), c.value("player_cash", -2))
+        << "no money made or lost on the way";
+
+    const auto& timeline = report["timeline"];
+    ASSERT_TRUE(timeline.is_array());
+    ASSERT_FALSE(timeline.empty());
+    double last = 0;
+    for (const auto& p : timeline) {
+        EXPECT_GE(p.value("time", -1.0), last);
+        last = p.value("time", -1.0);
+        EXPECT_FALSE(p.value("name", std::string()).empty());
+    }
+    EXPECT_LE(last, 3600.0);
+    EXPECT_LT(timeline[0].value("time", 1e9), 180.0) << timeline[0].value("name", std::string());
+    double lastHire = 0;
+    for (const auto& p : timeline) {
+        const std::string name = p.value("name", std::string());
+        if (name.find("unlocked") != std::string::npos || name.find("hired") != std::string::npos)
+            lastHire = p.value("time", 0.0);
+    }
+    EXPECT_GT(lastHire, 1800.0) << "not over within half an hour";
+    EXPECT_LT(lastHire, 3600.0);
+}
+
+TEST_F(AutoPlayerTest, TheSameSeedPlaysTheSameGame) {
+    const auto a = Play("a", 300, 7);
+    const auto b = Play("b", 300, 7);
+    EXPECT_EQ(a.value("state_digest", std::string("a")), b.value("state_digest", std::string("b")));
+    EXPECT_EQ(a["timeline"], b["timeline"]);
+    EXPECT_EQ(a["counters"], b["counters"]);
+}
+
+}  // namespace

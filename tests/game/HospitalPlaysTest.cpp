@@ -1,0 +1,218 @@
+// A new game played through the frame loop, the player steered only through its move intent as a
+// person steers: patients queue at the reception, the player registers one behind the counter,
+// walks into the dental room and treats them, collects the stacks, pays part of a pad, and after
+// a restart finds the payment kept; the hired doctor then treats on its own.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "avatars/AvatarManager.h"
+#include "avatars/NPC.h"
+#include "avatars/PlayerManager.h"
+#include "data/GameSettings.h"
+#include "data/SaveManager.h"
+#include "framework/MessageSystem.h"
+#include "game/GameScenes.h"
+#include "game/HospitalScene.h"
+#include "hospital/GameEventManager.h"
+#include "hospital/HospitalLayout.h"
+#include "hospital/ModelMoneyStack.h"
+#include "hospital/ModelNpcChangeTrigger.h"
+#include "hospital/ModelRoomChangeTrigger.h"
+#include "hospital/ReceptionDesk.h"
+#include "hospital/RoomManager.h"
+#include "hospital/TreatmentRoom.h"
+#include "hospital_ui/CameraManager.h"
+#include "hospital_ui/UI_Cash.h"
+#include "platform/ui/Text.h"
+#include "platform/Counters.h"
+#include "platform/GameObject.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Prefab.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class HospitalPlaysTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PlayerPrefs::DeleteAll();
+        Forget();
+        std::string error;
+        ASSERT_TRUE(wardwalk::LoadGameAssets(&error)) << error;
+        Start();
+    }
+    void TearDown() override {
+        Forget();
+        engine::PlayerPrefs::DeleteAll();
+        EngineTest::TearDown();
+    }
+    static void Forget() {
+        engine::Engine::ResetWorld();
+        MessageSystem::Clear();
+        AvatarManager::ResetForTests();
+        RoomManager::ResetForTests();
+        GameEventManager::ResetForTests();
+        SaveManager::ResetForTests();
+        engine::Counters::Reset();
+        engine::Prefabs::Clear();
+        engine::SceneManager::ForgetBuilders();
+        engine::SceneManager::SetLoadFrames(3);
+    }
+    // The hospital scene from what is saved now, as a start of the game would load it.
+    void Start() {
+        engine::SceneManager::RegisterScene(wardwalk::kGameScene, BuildHospitalScene);
+        engine::SceneManager::LoadScene(wardwalk::kGameScene);
+        Frames(5);
+        player = PlayerManager::GetInstance();
+        ASSERT_NE(player, nullptr);
+        reception = Room<ReceptionDesk_Room>(RoomType::receptionDesk);
+        dental = Room<TreatmentRoom>(RoomType::dentalRoom1);
+        ASSERT_NE(reception, nullptr);
+        ASSERT_NE(dental, nullptr);
+    }
+    void Restart() {
+        SaveMessage();
+        Forget();
+        Start();
+    }
+    static void SaveMessage() {
+        const MessageArgs args{true};
+        MessageSystem::TriggerListener("message.save", &args);
+    }
+    template <typename T>
+    static T* Room(RoomType type) {
+        engine::GameObject* go = engine::GameObject::Find(RoomTypeName(type));
+        return go ? dynamic_cast<T*>(go->GetComponent<ModelRoom>()) : nullptr;
+    }
+
+    glm::vec3 At() const { return player->transform()->position(); }
+    // Steers towards each point in turn, as a thumb on the stick would; false when a point is not
+    // reached within the time.
+    bool WalkTo(std::initializer_list<glm::vec3> points, float seconds = 20.0f) {
+        for (const glm::vec3& to : points) {
+            bool reached = false;
+            for (float t = 0; t < seconds && !reached; t += kDt) {
+                const glm::vec2 d(to.x - At().x, to.z - At().z);
+                const float len = glm::length(d);
+                if (len < 0.12f) {
+                    reached = true;
+                    break;
+                }
+                player->moveIntent().Drive(d / len * std::min(1.0f, 0.25f + len));
+                Frames(1, kDt);
+            }
+            if (!reached) {
+                player->moveIntent().StopDriving();
+                ADD_FAILURE() << "not reached: " << to.x << ", " << to.z << " (at " << At().x << ", " << At().z << ")";
+                return false;
+            }
+        }
+        player->moveIntent().StopDriving();
+        Frames(3, kDt);
+        return true;
+    }
+    template <typename Pred>
+    static bool RunUntil(Pred pred, float seconds) {
+        for (float t = 0; t < seconds; t += kDt) {
+            if (pred()) return true;
+            Frames(1, kDt);
+        }
+        return pred();
+    }
+    static glm::vec3 Point(const std::string& path) {
+        const auto* p = HospitalLayout::GetInstance()->FindPoint(path);
+        return p ? p->position : glm::vec3(0.0f);
+    }
+
+    PlayerManager* player = nullptr;
+    ReceptionDesk_Room* reception = nullptr;
+    TreatmentRoom* dental = nullptr;
+};
+
+TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcrossARestart) {
+    const int startCash = player->cash();
+    EXPECT_TRUE(dental->roomData.unlock) << "the first dental room comes free";
+    EXPECT_FALSE(Room<TreatmentRoom>(RoomType::surgicalRoom1)->roomData.unlock);
+    ASSERT_TRUE(RunUntil([&] { return !reception->waitLine()->isEmpty(); }, 30.0f)) << "a patient waits";
+
+    // Behind the counter: the player registers the patient, who walks to the dental room.
+    const glm::vec3 counter = Point("receptionDesk/ActionSpots/0");
+    ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}, counter}));
+    ASSERT_TRUE(RunUntil([] { return engine::Counters::Get("customers_served") >= 1; }, 10.0f));
+
+    // Into the dental room and to the first bed's spot: the patient lies down and is treated.
+    const glm::vec3 bedSpot = Point("dentalRoom1/ActionSpots/0");
+    ASSERT_TRUE(WalkTo({{-12.0f, 0, 12.0f}, {-15.0f, 0, 16.5f}, {-15.0f, 0, 19.0f}, {-18.3f, 0, 23.5f}, bedSpot}));
+    // Inside, the room holds the camera in its own pose.
+    EXPECT_EQ(player->inRoom, dental);
+    ASSERT_NE(CameraManager::GetInstance(), nullptr);
+    EXPECT_FALSE(CameraManager::GetInstance()->canFollow);
+    ASSERT_TRUE(RunUntil([&] { return dental->customers()[0].isReady(); }, 30.0f)) << "the patient lies down";
+    ASSERT_TRUE(RunUntil([] { return engine::Counters::Get("treatments_done") >= 1; }, 45.0f));
+    ASSERT_TRUE(RunUntil([&] { return dental->cashInStack() > 0; }, 2.0f)) << "the fee's bill reached the stack";
+    const int fee = dental->cashInStack();
+    EXPECT_EQ(fee, dental->TreatmentFee());
+    EXPECT_TRUE(GameEventManager::GetInstance()->IsEventComplete(ModelRoom::kTutorialEvent));
+
+    // The stack: walking over it gives the player its value.
+    ASSERT_TRUE(WalkTo({{-15.0f, 0, 24.0f}, {-12.5f, 0, 21.0f}, Point("dentalRoom1/MoneyStack")}));
+    ASSERT_TRUE(RunUntil([&] { return dental->cashInStack() == 0; }, 2.0f));
+    EXPECT_EQ(player->cash(), startCash + fee);
+    Frames(2);
+    auto* hudCash = engine::GameObject::FindObjectOfType<UI_Cash>();
+    ASSERT_NE(hudCash, nullptr);
+    EXPECT_EQ(hudCash->m_CashTxt->text(), UI_Cash::CashText(startCash + fee)) << "the HUD counts the collected cash";
+    EXPECT_EQ(engine::Counters::Get("cash_earned"), fee);
+
+    // The doctor's pad is offered now; too little cash pays part of it.
+    ModelNpcChangeTrigger* doctorPad = dental->m_NPCChangeTrigger;
+    ASSERT_TRUE(doctorPad->gameObject()->activeSelf());
+    const int price = doctorPad->cash();
+    ASSERT_GT(price, player->cash());
+    const int paid = player->cash();
+    ASSERT_TRUE(WalkTo({{-15.0f, 0, 21.0f}, Point("dentalRoom1/DoctorPad")}));
+    ASSERT_TRUE(RunUntil([&] { return player->cash() == 0; }, 5.0f)) << "the pad took what the player had";
+    EXPECT_EQ(dental->npcData.leftCash, price - paid);
+    EXPECT_EQ(doctorPad->cash(), price - paid);
+    EXPECT_FALSE(dental->npcData.unlock);
+
+    // Out of the room, the camera follows the player again.
+    ASSERT_TRUE(WalkTo({{-15.0f, 0, 19.0f}, {-15.0f, 0, 16.0f}}));
+    EXPECT_EQ(player->inRoom, nullptr);
+    EXPECT_TRUE(CameraManager::GetInstance()->canFollow);
+
+    // A restart keeps the part payment, the stacks and who waits.
+    const int waiting = reception->waitLine()->GetWaitNum();
+    const int receptionStack = reception->cashInStack();
+    Restart();
+    EXPECT_EQ(dental->npcData.leftCash, price - paid);
+    EXPECT_EQ(dental->m_NPCChangeTrigger->cash(), price - paid);
+    EXPECT_EQ(reception->cashInStack(), receptionStack);
+    EXPECT_EQ(reception->waitLine()->GetWaitNum(), waiting);
+    EXPECT_TRUE(dental->m_NPCChangeTrigger->gameObject()->activeSelf());
+
+    // The rest: a windfall from the test, then the pad once more; the doctor is hired, its event
+    // completes once, and it treats the next patient on its own.
+    player->set_cash(price);
+    ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}, {-12.0f, 0, 12.0f}, {-15.0f, 0, 16.5f}, {-15.0f, 0, 19.0f},
+                        Point("dentalRoom1/DoctorPad")}));
+    ASSERT_TRUE(RunUntil([&] { return dental->npcData.unlock; }, 5.0f));
+    // The way there crosses the reception's stack, which pays out the registration fee.
+    EXPECT_EQ(reception->cashInStack(), 0);
+    EXPECT_EQ(player->cash(), paid + receptionStack);
+    ASSERT_NE(dental->npc(), nullptr);
+    const auto& events = GameEventManager::GetInstance()->completeEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::string("牙1人_锁")), 1);
+
+    // Back at the counter the player registers; the doctor treats without the player.
+    const int treated = static_cast<int>(engine::Counters::Get("treatments_done"));
+    ASSERT_TRUE(WalkTo({{-15.0f, 0, 19.0f}, {-15.0f, 0, 16.5f}, {-12.0f, 0, 12.0f}, {-10.0f, 0, 8.2f}, counter}));
+    ASSERT_TRUE(RunUntil([&] { return engine::Counters::Get("treatments_done") > treated; }, 90.0f))
+        << "the hired doctor treats on its own";
+}
+
+}  // namespace
