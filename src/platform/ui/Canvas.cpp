@@ -19,14 +19,20 @@ std::vector<Canvas*>& Registry() {
     return all;
 }
 
-Canvas* ParentCanvas(const Canvas* c) {
-    const Transform* p = c->transform()->parent();
-    for (; p; p = p->parent())
-        if (auto* pc = p->gameObject()->GetComponent<Canvas>(); pc && pc->enabled()) return pc;
-    return nullptr;
-}
-
 }  // namespace
+
+// Any change that could change the answer (a reparent, a canvas added, enabled, disabled or
+// destroyed) raises the hierarchy version, so the cached answer holds while it stands still.
+Canvas* ParentCanvasOf(const Canvas* c) {
+    if (c->m_ParentCanvasKnown && c->m_ParentCanvasVersion == detail::g_HierarchyVersion) return c->m_ParentCanvas;
+    Canvas* found = nullptr;
+    for (const Transform* p = c->transform()->parent(); p && !found; p = p->parent())
+        if (auto* pc = p->gameObject()->GetComponent<Canvas>(); pc && pc->enabled()) found = pc;
+    c->m_ParentCanvas = found;
+    c->m_ParentCanvasVersion = detail::g_HierarchyVersion;
+    c->m_ParentCanvasKnown = true;
+    return found;
+}
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
@@ -40,11 +46,11 @@ void Canvas::OnDisable() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-bool Canvas::isRootCanvas() const { return ParentCanvas(this) == nullptr; }
+bool Canvas::isRootCanvas() const { return ParentCanvasOf(this) == nullptr; }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* c = this;
-    while (Canvas* p = ParentCanvas(c)) c = p;
+    while (Canvas* p = ParentCanvasOf(c)) c = p;
     return c;
 }
 
@@ -60,7 +66,7 @@ float Canvas::ScaleFactorFor(const glm::vec2& screen, const glm::vec2& reference
 
 RenderMode Canvas::effectiveRenderMode() const {
     const Canvas* root = this;
-    while (const Canvas* p = ParentCanvas(root)) root = p;
+    while (const Canvas* p = ParentCanvasOf(root)) root = p;
     if (root->renderMode == RenderMode::screenSpaceCamera) {
         Camera* cam = root->worldCamera();
         if (!cam || !cam->isActiveAndEnabled()) return RenderMode::screenSpaceOverlay;
@@ -70,7 +76,7 @@ RenderMode Canvas::effectiveRenderMode() const {
 
 Camera* Canvas::eventCamera() const {
     const Canvas* root = this;
-    while (const Canvas* p = ParentCanvas(root)) root = p;
+    while (const Canvas* p = ParentCanvasOf(root)) root = p;
     switch (effectiveRenderMode()) {
         case RenderMode::screenSpaceOverlay: return nullptr;
         case RenderMode::screenSpaceCamera: return root->worldCamera();
@@ -84,13 +90,13 @@ Camera* Canvas::eventCamera() const {
 
 int Canvas::effectiveSortingOrder() const {
     const Canvas* c = this;
-    while (!(c->overrideSorting || ParentCanvas(c) == nullptr)) c = ParentCanvas(c);
+    while (!(c->overrideSorting || ParentCanvasOf(c) == nullptr)) c = ParentCanvasOf(c);
     return c->sortingOrder;
 }
 
 float Canvas::scaleFactor() const {
     const Canvas* root = this;
-    while (const Canvas* p = ParentCanvas(root)) root = p;
+    while (const Canvas* p = ParentCanvasOf(root)) root = p;
     if (root->effectiveRenderMode() == RenderMode::worldSpace) return 1.0f;
     if (root->uiScaleMode == ScaleMode::constantPixelSize) return root->constantScaleFactor;
     glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));

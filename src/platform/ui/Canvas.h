@@ -99,6 +99,14 @@ private:
         std::vector<std::pair<const Canvas*, bool>> nested;
     };
     mutable GraphicsCache m_GraphicsCache;
+
+    // The nearest enabled canvas above this one, as of a hierarchy version: it is asked several
+    // times a frame for every canvas (root, render mode, event camera), and the walk up through
+    // each ancestor's components is dear for the bars deep in the hospital.
+    friend Canvas* ParentCanvasOf(const Canvas* c);
+    mutable Canvas* m_ParentCanvas = nullptr;
+    mutable unsigned m_ParentCanvasVersion = 0;
+    mutable bool m_ParentCanvasKnown = false;
 };
 
 // Switching it off makes its canvas ignore the pointer (a canvas without one takes part).
