@@ -206,3 +206,33 @@ TEST_F(UICacheTest, DrawListsFollowActivationAfterQuietFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A canvas keeps the answer to "which canvas holds me" between frames; every change that moves
+// that answer must show at once.
+TEST_F(UICacheTest, ANestedCanvasSeesItsParentCanvasChangeAtOnce) {
+    GameObject* inner = CreateUIObject("Inner", canvas->transform());
+    Canvas* nested = inner->AddComponent<Canvas>();
+    Rest(kCentre, 2);
+    EXPECT_FALSE(nested->isRootCanvas());
+    EXPECT_EQ(nested->rootCanvas(), canvas);
+
+    canvas->set_enabled(false);
+    EXPECT_TRUE(nested->isRootCanvas()) << "a disabled canvas holds nothing";
+    canvas->set_enabled(true);
+    EXPECT_FALSE(nested->isRootCanvas());
+
+    inner->transform()->SetParent(nullptr);
+    EXPECT_TRUE(nested->isRootCanvas()) << "taken out from under its canvas";
+    GameObject* other = CreateUIObject("Other");
+    Canvas* outer = other->AddComponent<Canvas>();
+    inner->transform()->SetParent(other->transform());
+    EXPECT_EQ(nested->rootCanvas(), outer) << "moved under another canvas";
+
+    GameObject::Destroy(outer);
+    Frames(1);
+    EXPECT_TRUE(nested->isRootCanvas()) << "its canvas destroyed";
+}
+
+}  // namespace
