@@ -37,16 +37,10 @@ const glm::vec4 kBadge{0.24f, 0.54f, 0.96f, 1.0f};
 const glm::vec4 kBarFill{0.95f, 0.52f, 0.1f, 1.0f};  // deep enough for the white count over it
 const glm::vec4 kOffMark{0.93f, 0.25f, 0.22f, 1.0f};
 
-// A rectangle placed from an anchor corner: `anchor` and `pivot` in 0..1, `pos` the pivot's offset
-// from the anchor, `size` its width and height.
+// A rectangle placed from one anchor point.
 RectTransform* Place(GameObject* go, const glm::vec2& anchor, const glm::vec2& pivot, const glm::vec2& pos,
                      const glm::vec2& size) {
-    RectTransform* rt = RectTransform::Of(go);
-    rt->SetAnchors(anchor, anchor);
-    rt->set_pivot(pivot);
-    rt->set_sizeDelta(size);
-    rt->set_anchoredPosition(pos);
-    return rt;
+    return RectTransform::Of(go, anchor, pivot, pos, size);
 }
 
 engine::Image* Panel(const char* name, engine::Transform* parent, const glm::vec2& anchor, const glm::vec2& pivot,

@@ -33,13 +33,10 @@ constexpr int kBannerOrder = 31000;
 constexpr float kRewardLinger = 1.0f;       // "Reward earned!" stays this long before the card closes
 const glm::vec2 kCardSize{1160.0f, 640.0f};  // of the 1280x720 canvas
 
-RectTransform* Place(GameObject* go, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos, glm::vec2 size) {
-    RectTransform* rt = RectTransform::Of(go);
-    rt->SetAnchors(anchor, anchor);
-    rt->set_pivot(pivot);
-    rt->set_sizeDelta(size);
-    rt->set_anchoredPosition(pos);
-    return rt;
+// A rectangle placed from one anchor point.
+RectTransform* Place(GameObject* go, const glm::vec2& anchor, const glm::vec2& pivot, const glm::vec2& pos,
+                     const glm::vec2& size) {
+    return RectTransform::Of(go, anchor, pivot, pos, size);
 }
 
 Image* Plate(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 color,

@@ -154,6 +154,16 @@ RectTransform* RectTransform::Of(GameObject* go) {
     return rt;
 }
 
+RectTransform* RectTransform::Of(GameObject* go, const glm::vec2& anchor, const glm::vec2& pivot, const glm::vec2& pos,
+                                 const glm::vec2& size) {
+    RectTransform* rt = Of(go);
+    rt->SetAnchors(anchor, anchor);
+    rt->set_pivot(pivot);
+    rt->set_sizeDelta(size);
+    rt->set_anchoredPosition(pos);
+    return rt;
+}
+
 glm::vec2 RectTransform::WorldToScreenPoint(const Camera* camera, const glm::vec3& world) {
     if (!camera) return glm::vec2(world);
     return glm::vec2(camera->WorldToScreenPoint(world));

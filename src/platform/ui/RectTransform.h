@@ -67,6 +67,10 @@ public:
 
     // The rectangle component of an object: the one it has, or a new one.
     static RectTransform* Of(GameObject* go);
+    // The same, placed from one anchor point: `anchor` and `pivot` in 0..1, `pos` the pivot's
+    // offset from the anchor, `size` its width and height.
+    static RectTransform* Of(GameObject* go, const glm::vec2& anchor, const glm::vec2& pivot, const glm::vec2& pos,
+                             const glm::vec2& size);
 
     // Screen points are pixels, origin bottom left. `camera` is the one the element's canvas is
     // seen through; none for an overlay canvas, whose world units are screen pixels.
