@@ -162,6 +162,38 @@ void CheckReferences(StrictReader& r, const GameSettings& s) {
     }
 }
 
+// A rung waits for its lock events; one that nothing completes would keep its pad hidden for good,
+// a dead end no player could see. Every event waited for is completed by some rung (its eventID)
+// or is the tutorial's.
+void CheckEvents(StrictReader& r, const GameSettings& s) {
+    if (!r.ok()) return;
+    std::set<std::string_view> completable{GameSettings::kTutorialEvent};
+    for (const auto& row : s.roomDataProperties) {
+        for (const auto* e : {&row.roomUnlockData.eventProperty, &row.npcUnlockData.eventProperty})
+            if (!e->eventID.empty()) completable.insert(e->eventID);
+        for (const auto& l : row.roomLevelupData)
+            if (!l.eventProperty.eventID.empty()) completable.insert(l.eventProperty.eventID);
+        for (const auto& l : row.npcLevelupData)
+            if (!l.eventProperty.eventID.empty()) completable.insert(l.eventProperty.eventID);
+    }
+    auto check = [&](const GameSettings::LevelupEvent& e, const std::string& path) {
+        for (std::size_t j = 0; j < e.lockEventID.size() && r.ok(); ++j)
+            if (!e.lockEventID[j].empty() && !completable.count(e.lockEventID[j]))
+                r.Fail(StrictReader::Index(path + ".eventProperty.lockEventID", j),
+                       "no rung completes the event \"" + e.lockEventID[j] + "\"");
+    };
+    for (std::size_t i = 0; i < s.roomDataProperties.size() && r.ok(); ++i) {
+        const auto& row = s.roomDataProperties[i];
+        const std::string p = StrictReader::Index("roomDataProperties", i);
+        check(row.roomUnlockData.eventProperty, p + ".roomUnlockData");
+        check(row.npcUnlockData.eventProperty, p + ".npcUnlockData");
+        for (std::size_t l = 0; l < row.roomLevelupData.size(); ++l)
+            check(row.roomLevelupData[l].eventProperty, StrictReader::Index(p + ".roomLevelupData", l));
+        for (std::size_t l = 0; l < row.npcLevelupData.size(); ++l)
+            check(row.npcLevelupData[l].eventProperty, StrictReader::Index(p + ".npcLevelupData", l));
+    }
+}
+
 GameSettings::RoomDataProperty ReadRoom(StrictReader& r, const Value& o, std::string_view p) {
     GameSettings::RoomDataProperty room;
     r.WarnUnknown(o, p,
@@ -311,6 +343,7 @@ std::optional<GameSettings> GameSettings::Parse(std::string_view text, std::stri
             [&](const Value& v, const std::string& p) { s.avatarFigures.push_back(ReadFigure(r, v, p)); },
             /*optional=*/true);
         CheckReferences(r, s);
+        CheckEvents(r, s);
     }
     if (!r.ok()) {
         if (error) *error = r.error();

@@ -165,6 +165,8 @@ public:
     static bool Load(std::string* error = nullptr);
     // Checks and reads a settings text; `fileName` is only used in error texts.
     static std::optional<GameSettings> Parse(std::string_view text, std::string_view fileName, std::string* error);
+    // The event the tutorial completes; a rung may wait for it like for a rung's own event.
+    static constexpr std::string_view kTutorialEvent = "教学";
     // The resource and file the game loads.
     static constexpr const char* kResource = "settings/GameSettings.json";
 

@@ -357,6 +357,15 @@ const Malformed kMalformed[] = {
      "roomDataProperties[3].npcData.figureID", "no figure"},
     {"unknown doctor record", [](json::Value& d) { d["roomDataProperties"][3]["npcData"]["propertyID"] = "surgeon"; },
      "roomDataProperties[3].npcData.propertyID", "no doctor record \"surgeon\""},
+    // A rung that waits for an event nothing completes: a pad that would never show.
+    {"unlock waits for an unknown event",
+     [](json::Value& d) { d["roomDataProperties"][2]["roomUnlockData"]["eventProperty"]["lockEventID"][1] = "牙9房_锁"; },
+     "roomDataProperties[2].roomUnlockData.eventProperty.lockEventID[1]", "no rung completes the event \"牙9房_锁\""},
+    {"level waits for an unknown event",
+     [](json::Value& d) {
+         d["roomDataProperties"][1]["npcLevelupData"][2]["eventProperty"]["lockEventID"] = json::Value::array({"教学2"});
+     },
+     "roomDataProperties[1].npcLevelupData[2].eventProperty.lockEventID[0]", "no rung completes"},
     {"more rooms than an asset may hold",
      [](json::Value& d) {
          for (int i = 0; i < 10001; ++i) d["roomDataProperties"].push_back(json::Value::object());

@@ -148,6 +148,9 @@ TEST_F(AnalyticsLogTest, AProcessKilledWhileWritingLeavesOnlyWholeLines) {
     fs::create_directories(dir);
     const fs::path file = dir / "analytics.jsonl";
     for (int round = 0; round < 3; ++round) {
+        // Each round on a file of its own, which the writer keeps below what the reader takes in
+        // (16 MB): a fast machine writes that much within the rounds' milliseconds.
+        fs::remove(file);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -157,7 +160,8 @@ TEST_F(AnalyticsLogTest, AProcessKilledWhileWritingLeavesOnlyWholeLines) {
             log.CheckAndFixDependenciesAsync([&](DependencyStatus) { ready.set_value(); });
             ready.get_future().wait();
             const std::string name(500, 'x');
-            for (;;) log.LogEvent(name);
+            for (int i = 0; i < 25000; ++i) log.LogEvent(name);
+            for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         // Killed while it writes: once it has begun (a loaded machine may take a while to start
         // the child), after a few more milliseconds.
