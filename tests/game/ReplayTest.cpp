@@ -13,6 +13,8 @@
 #include "EngineFixture.h"
 #include "avatars/AvatarManager.h"
 #include "avatars/PlayerManager.h"
+#include "data/SaveManager.h"
+#include "platform/Json.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -95,6 +97,13 @@ TEST_F(Replay, ARecordedWalkThroughTheRunningQueueReplaysToTheSameDigest) {
     frames(1800);
     ASSERT_GT(glm::distance(player->transform()->position(), spawn), 1.0f) << "the player walked";
     ASSERT_GT(AvatarManager::GetInstance()->liveCount(), 0) << "customers are in the hospital";
+    // The rooms have earned by now: the cash on their stacks is in the save, so the digest holds it.
+    int stacked = 0;
+    for (const char* key : {"G.room.receptionDesk", "G.room.dentalRoom1"})
+        if (auto record = SaveManager::Load(key))
+            if (auto v = engine::json::Parse(*record); v && v->is_object() && (*v)["cashInStack"].is_number_integer())
+                stacked += (*v)["cashInStack"].get<int>();
+    ASSERT_GT(stacked, 0) << "treated patients left cash on the stacks";
     const std::string recorded = testing_support::QuitRecorded(*backend);
 
     EXPECT_EQ(ReplayDigest(journal, "a"), recorded);
