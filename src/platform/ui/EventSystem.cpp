@@ -85,9 +85,15 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
     CollectDrawnCanvases(canvases);
     // Canvases in hit order first; within one canvas, what is drawn later is on top.
     std::vector<CanvasHit>& order = lists.order;
+    std::vector<Graphic*>& graphics = lists.graphics;
     for (size_t i = 0; i < canvases.size(); ++i) {
         Canvas* c = canvases[i];
         if (!RaycasterEnabled(c)) continue;
+        // Most canvases in the world (bars, pad labels) hold nothing the pointer can hit: they are
+        // left out before their camera and distance are worked out.
+        graphics.clear();
+        CollectCanvasGraphics(c, graphics);
+        if (std::none_of(graphics.begin(), graphics.end(), [](const Graphic* g) { return g->raycastTarget; })) continue;
         Camera* cam = c->eventCamera();
         float dist = 0.0f;
         if (cam) dist = glm::length(c->transform()->position() - cam->transform()->position());
@@ -99,7 +105,6 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.registration > b.registration;
     });
-    std::vector<Graphic*>& graphics = lists.graphics;
     for (const CanvasHit& ch : order) {
         if (ch.camera) {
             // Outside the camera's viewport nothing of its canvases is under the pointer.
