@@ -24,10 +24,7 @@ template <typename T>
 engine::GameObject* BuildRoot(std::string_view name, engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::Create(std::string(name), parent);
     root->AddComponent<T>();
-    auto* agent = root->AddComponent<NavAgent>();
-    agent->mover.set_stoppingDistance(kStoppingDistance);
-    // So rooms, spots and gates hear the character come and go.
-    root->AddComponent<AvatarTriggerBody>();
+    AvatarTemplates::AddWalkerParts(root);
     return root;
 }
 
@@ -40,6 +37,19 @@ void AddTo(engine::ObjectPool* pool, const engine::Prefab* prefab, int preload) 
 }
 
 }  // namespace
+
+void AvatarTemplates::AddWalkerParts(engine::GameObject* root) {
+    auto* agent = root->AddComponent<NavAgent>();
+    agent->mover.set_stoppingDistance(kStoppingDistance);
+    // So rooms, spots and gates hear the character come and go.
+    root->AddComponent<AvatarTriggerBody>();
+}
+
+void AvatarTemplates::AddToPool(const engine::Prefab* prefab, int preload, engine::Scene home) {
+    engine::ObjectPool* pool = engine::ObjectPools::Find(AvatarManager::poolID);
+    if (!pool) pool = engine::ObjectPools::Create(AvatarManager::poolID, home);
+    AddTo(pool, prefab, preload);
+}
 
 engine::ObjectPool* AvatarTemplates::Register(engine::Scene home) {
     using engine::Prefabs;

@@ -6,8 +6,10 @@
 #include "platform/Scene.h"
 
 namespace engine {
+class GameObject;
 class ObjectPool;
-}
+class Prefab;
+}  // namespace engine
 
 class AvatarTemplates {
 public:
@@ -21,4 +23,11 @@ public:
     // them to the "Avatar" pool, made in `home` (the active scene when none) when there is none
     // yet. Returns the pool. Safe to call again: what is there already is kept.
     static engine::ObjectPool* Register(engine::Scene home = engine::Scene());
+
+    // What makes a root a walker: the path-following mover and the trigger body that rooms, spots
+    // and gates hear. For character kinds of the layers above (the receptionist), whose roots carry
+    // their own behaviour.
+    static void AddWalkerParts(engine::GameObject* root);
+    // Adds `prefab` to the "Avatar" pool (made in `home` when there is none yet), unless it is there.
+    static void AddToPool(const engine::Prefab* prefab, int preload, engine::Scene home = engine::Scene());
 };

@@ -132,6 +132,7 @@ Room* BuildRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLa
 void BuildReception(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout& layout) {
     const HospitalLayout::ModelLooks& look = layout.models();
     auto spots = BuildSpots<ReceptionDesk_Action>(t, plan, look);
+    ReceptionDesk_NPC::RegisterTemplate(t->gameObject()->scene());
     auto* line = static_cast<ReceptionDesk_WaitLine*>(BuildWaitLine<ReceptionDesk_WaitLine>(Child(t, "Queue")));
     if (line) line->m_SpawnPointID = plan.arrivalWayPoint;
     auto* room = BuildRoom<ReceptionDesk_Room>(t, plan, layout);

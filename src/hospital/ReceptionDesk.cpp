@@ -5,13 +5,17 @@
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarManager.h"
+#include "avatars/AvatarTemplates.h"
 #include "avatars/NPC.h"
 #include "avatars/WayPointManager.h"
 #include "hospital/IHospitalHud.h"
 #include "hospital/RoomManager.h"
 #include "platform/Counters.h"
+#include "platform/GameObject.h"
+#include "platform/Prefab.h"
 #include "platform/Random.h"
 #include "platform/Transform.h"
+#include "platform/Tween.h"
 
 // --- arrivals ---
 
@@ -97,4 +101,24 @@ void ReceptionDesk_Room::OnActionComplete(int index) {
         }
     }
     ModelRoom::OnActionComplete(index);
+}
+
+// --- the receptionist ---
+
+void ReceptionDesk_NPC::RegisterTemplate(engine::Scene home) {
+    const engine::Prefab* prefab = engine::Prefabs::Find(kTemplate);
+    if (!prefab)
+        prefab = engine::Prefabs::Register(kTemplate, [](engine::Transform* parent) {
+            engine::GameObject* root = engine::GameObject::Create(kTemplate, parent);
+            root->AddComponent<ReceptionDesk_NPC>();
+            AvatarTemplates::AddWalkerParts(root);
+            return root;
+        });
+    AvatarTemplates::AddToPool(prefab, 0, home);
+}
+
+void ReceptionDesk_NPC::AIReachedDestination() {
+    NPC::AIReachedDestination();
+    engine::Tweens::Kill(transform());
+    engine::Tweens::LocalRotate(transform(), glm::vec3(0.0f, 180.0f, 0.0f), 0.35f);
 }

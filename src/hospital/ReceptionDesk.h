@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "avatars/NPC.h"
 #include "avatars/WaitLine.h"
 #include "hospital/ModelRoom.h"
 #include "hospital/ModelRoomAction.h"
+#include "platform/Scene.h"
 
 namespace engine {
 class Transform;
@@ -53,6 +55,16 @@ private:
 class ReceptionDesk_Room : public ModelRoom {
 public:
     void OnActionComplete(int index) override;
+};
+
+// The receptionist: a doctor whose walks end facing the waiting patients across the counter.
+class ReceptionDesk_NPC : public NPC {
+public:
+    static constexpr const char* kTemplate = "ReceptionDesk_NPC";
+    // Its template in the "Avatar" pool, which the reception's doctor row names as its pool id.
+    static void RegisterTemplate(engine::Scene home);
+
+    void AIReachedDestination() override;
 };
 
 // A marker on the reception's door; it does nothing.

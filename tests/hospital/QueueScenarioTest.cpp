@@ -20,12 +20,14 @@
 #include "game/HospitalScene.h"
 #include "hospital/QueueScenario.h"
 #include "hospital/ModelGate.h"
+#include "hospital/ReceptionDesk.h"
 #include "hospital/TreatmentRoom.h"
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
 #include "platform/Prefab.h"
 #include "platform/Scene.h"
+#include "platform/Transform.h"
 
 namespace {
 
@@ -64,6 +66,12 @@ TEST_F(QueueScenarioTest, CustomersArriveAreRegisteredTreatedAndLeaveThroughTheD
     // The receptionist walks to the counter and registers the first customer; the dental doctor
     // treats them once they lie on a bed.
     FramesUntil([&] { return engine::Counters::Get("customers_served") >= 1; }, 60 * 90);
+    // The receptionist is a character of its own kind, and stands facing the patients.
+    auto* reception = engine::GameObject::Find(RoomTypeName(RoomType::receptionDesk))->GetComponent<ModelRoom>();
+    ASSERT_NE(reception, nullptr);
+    auto* receptionist = dynamic_cast<ReceptionDesk_NPC*>(reception->npc());
+    ASSERT_NE(receptionist, nullptr);
+    EXPECT_NEAR(std::abs(receptionist->transform()->localEulerAngles().y - 180.0f), 0.0f, 1.0f);
     auto* dental = dynamic_cast<TreatmentRoom*>(
         engine::GameObject::Find(RoomTypeName(RoomType::dentalRoom1))->GetComponent<ModelRoom>());
     ASSERT_NE(dental, nullptr);
