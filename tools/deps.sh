@@ -12,6 +12,8 @@ WARDWALK_PACKAGES=(
   libspdlog-dev libcli11-dev libcurl4-openssl-dev libstb-dev
 )
 WARDWALK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3)
+# ./test --fuzz: libFuzzer comes with clang's run-time libraries.
+WARDWALK_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 WARDWALK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WARDWALK_LOGS="$WARDWALK_ROOT/build/logs"

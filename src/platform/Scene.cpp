@@ -113,7 +113,7 @@ void AsyncOperation::Complete() {
     // Callbacks may unsubscribe themselves or others: walk a copy, skipping removed ones.
     auto callbacks = m_Completed;
     for (auto& [token, cb] : callbacks) {
-        const bool still = std::any_of(m_Completed.begin(), m_Completed.end(), [&](auto& p) { return p.first == token; });
+        const bool still = std::any_of(m_Completed.begin(), m_Completed.end(), [&token = token](auto& p) { return p.first == token; });
         if (still && cb) cb(*this);
     }
     m_Completed.clear();

@@ -293,7 +293,7 @@ void World::FlushDestroyed() {
             GameObject* owner = c->m_GameObject;
             DestroyComponentNow(c);
             auto& v = owner->m_Components;
-            v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; }), v.end());
+            v.erase(std::remove_if(v.begin(), v.end(), [c = c](auto& p) { return p.get() == c; }), v.end());
         }
         auto gos = std::move(pendingDestroy);
         pendingDestroy.clear();
