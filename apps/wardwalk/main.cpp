@@ -139,10 +139,13 @@ void ChooseConsoleLevel(bool verbose) {
     engine::Log::SetMinimumConsoleLevel(level);
 }
 
-bool WriteReport(const std::string& path, long frames, double bootMs) {
+// wallSeconds: the wall time the frame loop took, from the first frame to the last.
+bool WriteReport(const std::string& path, long frames, double bootMs, double wallSeconds) {
     nlohmann::ordered_json r;
     r["frames"] = frames;
     r["game_seconds"] = engine::Time::timeAsDouble();
+    r["wall_seconds"] = wallSeconds;
+    r["frames_per_second"] = wallSeconds > 0 ? frames / wallSeconds : 0.0;
     r["active_scene"] = engine::SceneManager::GetActiveScene().name();
     r["boot_ms"] = bootMs;
     r["seed"] = engine::Random::seed();
@@ -285,6 +288,7 @@ int main(int argc, char** argv) {
 
     long frames = 0;
     double bootMs = -1;
+    const auto loopStart = std::chrono::steady_clock::now();
     const double limitSeconds = o.seconds.value_or(-1);
     for (;;) {
         if (o.frames && frames >= *o.frames) break;
@@ -297,6 +301,7 @@ int main(int argc, char** argv) {
         if (bootMs < 0 && engine::SceneManager::GetActiveScene().name() == wardwalk::kGameScene) bootMs = MillisSinceStart();
     }
 
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
     // What the automatic player leaves standing, counted while the hospital is still there.
     if (AutoPlayer::enabled()) AutoPlayer::PublishCounters();
     // Quitting: the quit hooks flush the preferences store.
@@ -306,7 +311,7 @@ int main(int argc, char** argv) {
         std::cerr << "wardwalk: " << error << "\n";
         return 1;
     }
-    if (!o.report.empty() && !WriteReport(o.report, frames, bootMs)) {
+    if (!o.report.empty() && !WriteReport(o.report, frames, bootMs, wallSeconds)) {
         std::cerr << "wardwalk: cannot write the report to " << o.report << "\n";
         return 1;
     }

@@ -70,6 +70,10 @@ TEST_F(Executable, BootsIntoTheHospitalAndSavesTheVolumes) {
     EXPECT_GE(report["frames"].get<long>(), 299);
     EXPECT_NEAR(report["game_seconds"].get<double>(), 5.0, 0.02);
     EXPECT_GT(report["boot_ms"].get<double>(), 0.0);
+    // The frame loop's wall time and its rate: frames over wall seconds.
+    const double wall = report["wall_seconds"].get<double>();
+    EXPECT_GT(wall, 0.0);
+    EXPECT_NEAR(report["frames_per_second"].get<double>() * wall, report["frames"].get<double>(), 0.5);
     EXPECT_TRUE(report["counters"].is_object());
     std::ifstream prefs(dir / "data" / "prefs.json");
     std::stringstream ss;
