@@ -133,6 +133,26 @@ TEST_F(Boot, ManagerFlushesAtPauseFocusLossAndQuit) {
     EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << "the periodic flush";
 }
 
+// A crash costs at most 30 s on the player's clock: the periodic flush counts the frames' unscaled
+// time, so it comes while the hospital waits (time scale 0, behind an advert), and a frame longer
+// than the game's step limit counts in full; nor does it come early.
+TEST_F(Boot, PeriodicFlushComesEvery30SecondsOfUnscaledTime) {
+    GameManager::Instance();
+    Frames(2);
+    struct Case { const char* what; float timeScale; float dt; int frames; bool flushed; };
+    for (const Case c : {Case{"25 s of play", 1.0f, 1.0f / 60.0f, 25 * 60, false},
+                         Case{"30 s while the hospital waits", 0.0f, 1.0f / 60.0f, 30 * 60 + 2, true},
+                         Case{"30 s in 2-second frames", 1.0f, 2.0f, 15, true}}) {
+        Engine::ApplicationFocus(false);  // flushes: the interval starts anew
+        Engine::ApplicationFocus(true);
+        PlayerPrefs::SetInt("probe", static_cast<int>(c.dt * 1000) + c.frames);
+        Time::set_timeScale(c.timeScale);
+        Frames(c.frames, c.dt);
+        Time::set_timeScale(1.0f);
+        EXPECT_EQ(!PlayerPrefs::HasUnsavedChanges(), c.flushed) << c.what;
+    }
+}
+
 TEST_F(Boot, FpsDisplayIsAddedAndRemoved) {
     GameManager::set_showFPS(true);
     GameManager::set_showFPS(true);
