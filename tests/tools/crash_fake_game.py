@@ -26,7 +26,10 @@ exp = 0
 if mode != "regress" and os.path.exists(path):
     with open(path) as f:
         exp = json.loads(json.loads(json.load(f)["entries"]["G.save"]["value"])["G.Avatar.0"])["currentProperty"]["exp"]
-if "--frames" in sys.argv:
+if "--frames" in sys.argv:  # a start that quits at once; its report has no counters to compare
+    if "--report" in sys.argv:
+        with open(sys.argv[sys.argv.index("--report") + 1], "w") as f:
+            f.write("{}")
     sys.exit(0)
 while True:
     exp += 1

@@ -8,8 +8,10 @@ and checks the save after every kill:
 - it is never older than the last flush: while the game runs, the save on disk is read every few
   milliseconds; after the kill the file must hold the last version seen, or a newer one, never one
   seen before it (which a torn write recovered from the backup would be);
-- progress never goes backwards past it: what only grows (experience, stars, rooms, levels, cash
-  earned) is at least what the last version seen held;
+- progress never goes backwards past it: what only grows (experience, stars, rooms unlocked,
+  doctors hired, their levels, events completed) is at least what the last version seen held, and
+  the game started on the save takes all of it up (its report's start_cash, rooms_unlocked,
+  doctors_hired and events_completed match the save);
 - no run logs an error: a start after a kill takes what the kill left behind (a save, the analytics
   log's torn last line) without complaint.
 
@@ -26,10 +28,11 @@ import sys
 import tempfile
 import time
 
-# How the game is run: the one place to change when the automatic player comes (--autoplay).
-PLAY_ARGS = ["--headless", "--scenario", "queue"]
+# How the game is run: the automatic player plays a new game, and goes on from the save after a kill.
+PLAY_ARGS = ["--headless", "--autoplay"]
 # Each run is killed this many seconds of wall time after it starts: from before the save is open
-# to well after the first flushes (a headless run plays about 30 s of game time in 10-20 ms).
+# to well after the first flushes (headless, the automatic player plays 30 s of game time in
+# 70 to 120 ms), so that 20 runs take a new game past its first purchases.
 KILL_AFTER = (0.0, 0.4)
 POLL_SECONDS = 0.002
 
@@ -65,31 +68,68 @@ def save_document(entries):
     return json.loads(e["value"])
 
 
+def record(doc, key):
+    """A record of the save document (a JSON text inside it), {} when missing or unreadable."""
+    try:
+        value = json.loads(doc.get(key) or "{}")
+    except (TypeError, json.JSONDecodeError):
+        return {}
+    return value if isinstance(value, dict) else {}
+
+
 def progress(entries):
-    """What may only grow, by name. Fields the save does not hold yet are left out, so that the
-    check widens as the economy adds them (rooms and levels under "G.room.*", cash earned)."""
+    """What may only grow, by name: the player's experience and stars, the rooms unlocked and the
+    doctors hired, each room's and each doctor's level, the events completed. A field the save does
+    not hold is left out."""
     doc = save_document(entries)
     p = {}
-    player = doc.get("G.Avatar.0")
-    if isinstance(player, str) and player:
-        prop = json.loads(player).get("currentProperty", {})
-        for k in ("exp", "star"):
-            if k in prop:
-                p["player." + k] = prop[k]
+    prop = record(doc, "G.Avatar.0").get("currentProperty", {})
+    for k in ("exp", "star"):
+        if isinstance(prop.get(k), (int, float)):
+            p["player." + k] = prop[k]
     rooms = [k for k in doc if k.startswith("G.room.")]
     if rooms:
-        p["rooms"] = len(rooms)
-        for k in rooms:
+        p["rooms unlocked"] = p["doctors hired"] = 0
+    for k in rooms:
+        room = record(doc, k)
+        for part, what in (("roomData", "rooms unlocked"), ("npcData", "doctors hired")):
             try:
-                room = json.loads(doc[k])
+                data = json.loads(room.get(part) or "{}")
             except (TypeError, json.JSONDecodeError):
                 continue
-            if isinstance(room, dict) and isinstance(room.get("level"), (int, float)):
-                p[k + ".level"] = room["level"]
-    for k in ("G.cashEarned", "G.cash_earned"):
-        if k in doc:
-            p[k] = float(doc[k])
+            p[what] += 1 if data.get("unlock") else 0
+            if isinstance(data.get("level"), (int, float)):
+                p[f"{k}.{part}.level"] = data["level"]
+    events = record(doc, "G.GameEvent").get("m_CompleteEvents")
+    if isinstance(events, list):
+        p["events completed"] = len(events)
     return p
+
+
+def check_taken_up(kill, exe, work, folder, entries):
+    """Starts the game on a copy of what the kill left and compares what it reports having taken
+    up with the save: the player's cash, the rooms, the doctors and the events (the counters only
+    the automatic player reports; without them there is nothing to compare)."""
+    look = os.path.join(work, "look")
+    shutil.rmtree(look, ignore_errors=True)
+    shutil.copytree(folder, look)
+    report = os.path.join(work, "look.json")
+    proc = subprocess.run([exe, *PLAY_ARGS, "--frames", "60", "--data-dir", look, "--report", report],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    if proc.returncode != 0:
+        fail(kill, f"a start on the save failed ({proc.returncode}): {proc.stdout.decode()[-1500:]}")
+        return
+    counters = json.load(open(report)).get("counters", {})
+    p = progress(entries)
+    cash = record(save_document(entries), "G.Avatar.0").get("currentProperty", {}).get("cash")
+    expected = {"start_cash": cash, "rooms_unlocked": p.get("rooms unlocked"),
+                "doctors_hired": p.get("doctors hired"), "events_completed": p.get("events completed")}
+    for name, want in expected.items():
+        # The start's cash is read before anything is earned; the rest may grow in its 60 frames.
+        if want is None or name not in counters:
+            continue
+        if counters[name] < want or (name == "start_cash" and counters[name] != want):
+            fail(kill, f"the game started on the save with {name} {counters[name]}, the save holds {want}")
 
 
 def check_readable(kill, folder, raw, doc):
@@ -184,6 +224,7 @@ def main():
                 if raw is None and seen:
                     fail(kill, "prefs.json is gone after the kill, though a save was written before")
                 continue
+            check_taken_up(kill, exe, work, folder, doc["entries"])
             if not seen:
                 continue
             last_raw, last_doc = seen[-1]
@@ -207,6 +248,9 @@ def main():
             print(f"crash test: the data folder and the runs' logs are kept in {work}")
         else:
             shutil.rmtree(work, ignore_errors=True)
+    if seen:
+        p = progress(seen[-1][1]["entries"])
+        print("crash test: the last save: " + (", ".join(f"{k} {v}" for k, v in p.items() if "." not in k) or "no progress"))
     passed = kills - len({f.split(":")[0] for f in failures})
     print(f"crash test: {len(seen)} versions of the save seen; {passed} passed, {kills - passed} failed")
     return 1 if failures else 0
