@@ -273,7 +273,11 @@ bool SdlBackend::Init(const BackendOptions& options, std::string* error) {
     // find); it goes on beside the window's creation. The log is not shared between threads, so
     // the opener is waited for before anything here can log again.
     std::unique_ptr<AudioBackend> audio;
-    std::thread audioOpener([&audio] { audio = CreateSdlAudioBackend(); });
+    std::thread audioOpener([&audio] {
+        audio = CreateSdlAudioBackend();
+        // SDL keeps per-thread data (its error text) that it frees only for threads it made itself.
+        SDL_TLSCleanup();
+    });
     auto joinAudio = [&audioOpener] {
         if (audioOpener.joinable()) audioOpener.join();
     };
