@@ -10,8 +10,8 @@
 // TriggerLayers::model volumes.
 #include <glm/glm.hpp>
 
+#include "avatars/AvatarWorldBody.h"
 #include "platform/Component.h"
-#include "platform/GameObject.h"
 #include "platform/Physics.h"
 
 class AvatarTriggerBody : public engine::Behaviour {
@@ -21,8 +21,8 @@ public:
     // Puts the body where the character stands now, making it first when needed. Called by the
     // character after each of its moves.
     void Sync();
-    engine::BodyId body() const { return m_Body; }
-    engine::PhysicsWorld* world() const;
+    engine::BodyId body() const { return m_Body.id(); }
+    engine::PhysicsWorld* world() const { return m_Body.world(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -30,10 +30,7 @@ public:
 
 private:
     bool EnsureBody();
-    void DropBody();
 
-    engine::PhysicsWorld* m_World = nullptr;
-    engine::ObjectRef<engine::Component> m_Owner;
-    engine::BodyId m_Body = 0;
+    AvatarWorldBody m_Body;
     glm::vec2 m_Last{0.0f};
 };

@@ -10,8 +10,8 @@
 // on TriggerLayers::model and hears every character.
 #include <glm/glm.hpp>
 
+#include "avatars/AvatarWorldBody.h"
 #include "platform/Component.h"
-#include "platform/GameObject.h"
 #include "platform/Physics.h"
 
 class ModelSensor : public engine::Behaviour {
@@ -25,8 +25,8 @@ public:
     void Sync();
     // Resizes the box (remade at once when it exists already).
     void SetBox(const glm::vec2& boxCentre, const glm::vec2& boxHalfExtents);
-    engine::BodyId body() const { return m_Body; }
-    engine::PhysicsWorld* world() const;
+    engine::BodyId body() const { return m_Body.id(); }
+    engine::PhysicsWorld* world() const { return m_Body.world(); }
 
     void Start() override;
     void OnEnable() override;
@@ -35,10 +35,8 @@ public:
 
 private:
     bool EnsureBody();
-    void DropBody();
     void Place();
+    void PlaceBody(engine::PhysicsWorld& w, engine::BodyId id) const;
 
-    engine::PhysicsWorld* m_World = nullptr;
-    engine::ObjectRef<engine::Component> m_Owner;
-    engine::BodyId m_Body = 0;
+    AvatarWorldBody m_Body;
 };
