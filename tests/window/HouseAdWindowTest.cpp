@@ -21,6 +21,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Time.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "support/UnpacedWindow.h"
 #include "support/HudTestScene.h"
 
 using namespace engine;
@@ -36,13 +37,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        backend = std::make_unique<SdlBackend>();
-        BackendOptions o;
-        o.width = GetParam().w;
-        o.height = GetParam().h;
         std::string error;
-        ASSERT_TRUE(backend->Init(o, &error)) << error;
-        backend->set_pacing(false);
+        backend = testing_support::OpenUnpacedWindow(GetParam().w, GetParam().h, &error);
+        ASSERT_NE(backend, nullptr) << error;
         testing_support::LoadHudScene(hud, cash, exp);
         cash = 2500;
         exp = 150;

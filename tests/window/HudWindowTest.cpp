@@ -36,6 +36,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "support/UnpacedWindow.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -64,13 +65,9 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         GameManager::ResetForTests();
         PlayerPrefs::DeleteAll();
-        backend = std::make_unique<SdlBackend>();
-        BackendOptions o;
-        o.width = m_Width;
-        o.height = m_Height;
         std::string error;
-        ASSERT_TRUE(backend->Init(o, &error)) << error;
-        backend->set_pacing(false);
+        backend = testing_support::OpenUnpacedWindow(m_Width, m_Height, &error);
+        ASSERT_NE(backend, nullptr) << error;
         ASSERT_EQ(backend->drawableWidth(), m_Width);
         ASSERT_EQ(backend->drawableHeight(), m_Height);
 

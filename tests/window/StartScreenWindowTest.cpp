@@ -22,6 +22,7 @@
 #include "framework/LoadingScreen.h"
 #include "platform/GameObject.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "support/UnpacedWindow.h"
 #include "platform/ui/Slider.h"
 
 #pragma GCC diagnostic push
@@ -97,13 +98,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        backend = std::make_unique<SdlBackend>();
-        BackendOptions o;
-        o.width = GetParam().x;
-        o.height = GetParam().y;
         std::string error;
-        ASSERT_TRUE(backend->Init(o, &error)) << error;
-        backend->set_pacing(false);
+        backend = testing_support::OpenUnpacedWindow(GetParam().x, GetParam().y, &error);
+        ASSERT_NE(backend, nullptr) << error;
         ASSERT_EQ(backend->drawableWidth(), GetParam().x);
     }
     void TearDown() override {
