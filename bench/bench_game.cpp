@@ -114,33 +114,28 @@ void TimeFrames(benchmark::State& state, Game& g) {
     state.counters["allocs"] = double(allocations);
 }
 
-void BM_GameFrame(benchmark::State& state) {
+// Boots the game (the queue scenario or the plain one), lets it settle for `settleFrames` and times
+// its frames.
+void TimeSettledGame(benchmark::State& state, bool queue, int settleFrames) {
     Game g;
     std::string error;
-    if (!Boot(g, false, error)) {
+    if (!Boot(g, queue, error)) {
         state.SkipWithError(error.c_str());
         TearDownGame(g);
         return;
     }
-    for (int i = 0; i < 600; ++i) g.backend->RunFrame();  // settled: pools filled, lists sized
-    TimeFrames(state, g);
-    TearDownGame(g);
-}
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
-void BM_QueueFrame(benchmark::State& state) {
-    Game g;
-    std::string error;
-    if (!Boot(g, true, error)) {
-        state.SkipWithError(error.c_str());
-        TearDownGame(g);
-        return;
-    }
-    for (int i = 0; i < 60 * 120; ++i) g.backend->RunFrame();  // two minutes: the queue is full and moving
+    for (int i = 0; i < settleFrames; ++i) g.backend->RunFrame();
     TimeFrames(state, g);
     state.counters["live"] = AvatarManager::GetInstance() ? AvatarManager::GetInstance()->liveCount() : 0;
     TearDownGame(g);
 }
+
+// Settled: pools filled, lists sized.
+void BM_GameFrame(benchmark::State& state) { TimeSettledGame(state, false, 600); }
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Two minutes in: the queue is full and moving.
+void BM_QueueFrame(benchmark::State& state) { TimeSettledGame(state, true, 60 * 120); }
 BENCHMARK(BM_QueueFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Customers sent from one random point of the floor to the next, for ever.
