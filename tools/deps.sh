@@ -7,7 +7,7 @@ set -euo pipefail
 
 WARDWALK_PACKAGES=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libgl1-mesa-dri libglm-dev libbox2d-dev librecast-dev nlohmann-json3-dev
   libspdlog-dev libcli11-dev libcurl4-openssl-dev libstb-dev
 )

@@ -78,6 +78,9 @@ public:
     // Trigger contacts: `other` is the object whose trigger volume began or ended touching ours.
     virtual void OnTriggerEnter(GameObject* /*other*/) {}
     virtual void OnTriggerExit(GameObject* /*other*/) {}
+    // Every fixed step after the enter while the overlap lasts, for worlds whose dispatcher reports
+    // it (the hospital's does not; the dentist's canvas does).
+    virtual void OnTriggerStay(GameObject* /*other*/) {}
 
     // Routines
     Coroutine StartCoroutine(Routine routine, std::string name = {});

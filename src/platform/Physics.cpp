@@ -173,6 +173,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
 
     struct Pair {
         int touching = 0;  // fixture pairs now touching
+        bool reshaped = false;  // touching fell to 0 by ClearShapes: decided at the next Step
         std::uintptr_t userA = 0;
         std::uintptr_t userB = 0;
     };
@@ -184,6 +185,8 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     std::unordered_map<std::uint64_t, Pair> pairs;
     std::vector<TriggerEvent> events;
     std::vector<TriggerEvent> pending;  // exits caused between two steps
+    bool clearingShapes = false;
+    std::vector<std::uint64_t> reshapedPairs;
     bool inStep = false;
     bool addingCharacter = false;
     BodyId nextId = 1;
@@ -223,6 +226,11 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
         if (a == b || a->kind == BodyKind::solid || b->kind == BodyKind::solid) return;
         Order(a, b);
         Pair& pair = pairs[Key(a, b)];
+        if (pair.reshaped) {  // the same overlap, seen through the body's new shapes
+            pair.reshaped = false;
+            ++pair.touching;
+            return;
+        }
         if (pair.touching++ == 0) {
             pair.userA = a->user;
             pair.userB = b->user;
@@ -238,6 +246,11 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
         auto it = pairs.find(Key(a, b));
         if (it == pairs.end()) return;
         if (--it->second.touching == 0) {
+            if (clearingShapes) {
+                it->second.reshaped = true;
+                reshapedPairs.push_back(it->first);
+                return;
+            }
             Push({TriggerEventType::exit, a->id, b->id, it->second.userA, it->second.userB});
             pairs.erase(it);
         }
@@ -428,6 +441,16 @@ bool PhysicsWorld::AddCircle(BodyId id, glm::vec2 centre, float radius) {
     return true;
 }
 
+bool PhysicsWorld::ClearShapes(BodyId id) {
+    Impl& m = *m_Impl;
+    Impl::Body* rec = m.Find(id);
+    if (!rec || rec->kind == BodyKind::character) return false;
+    m.clearingShapes = true;
+    while (b2Fixture* f = rec->body->GetFixtureList()) rec->body->DestroyFixture(f);
+    m.clearingShapes = false;
+    return true;
+}
+
 bool PhysicsWorld::Remove(BodyId id) {
     Impl& m = *m_Impl;
     auto it = m.bodies.find(id);
@@ -444,6 +467,7 @@ void PhysicsWorld::Clear() {
     m.pairs.clear();
     m.events.clear();
     m.pending.clear();
+    m.reshapedPairs.clear();
 }
 
 bool PhysicsWorld::Exists(BodyId id) const { return m_Impl->Find(id) != nullptr; }
@@ -532,6 +556,15 @@ void PhysicsWorld::Step(float /*dt*/) {
     // Nothing moves under the solver's own power, so a zero step is enough: it finds the pairs of
     // the bodies' current positions and updates every overlap, without integrating anything.
     m.world->Step(0.0f, 1, 1);
+    // Overlaps whose shapes were replaced and that the new shapes no longer make end now.
+    for (std::uint64_t key : m.reshapedPairs) {
+        auto it = m.pairs.find(key);
+        if (it == m.pairs.end() || !it->second.reshaped) continue;
+        m.Push({TriggerEventType::exit, BodyId(key >> 32), BodyId(key & 0xFFFFFFFFu), it->second.userA,
+                it->second.userB});
+        m.pairs.erase(it);
+    }
+    m.reshapedPairs.clear();
     m.inStep = false;
 }
 

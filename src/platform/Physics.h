@@ -81,6 +81,11 @@ public:
     // Shapes in the body's own frame: centre, half extents and rotation relative to the body.
     bool AddBox(BodyId id, glm::vec2 centre, glm::vec2 halfExtents, float angle = 0.0f);
     bool AddCircle(BodyId id, glm::vec2 centre, float radius);
+    // Takes every shape off a body (not a character's circle) so that new ones can be added, as an
+    // owner does when what the body stands for changes size. Its overlaps are not ended by this:
+    // the next Step compares them with the new shapes, so a pair that still touches hears nothing
+    // and one that no longer does hears its exit then. False if unknown or a character.
+    bool ClearShapes(BodyId id);
     // Ends the body's overlaps (exits reported at the next Step) and forgets it. False if unknown.
     bool Remove(BodyId id);
     void Clear();  // removes every body and drops all events without reporting them

@@ -8,8 +8,12 @@ namespace {
 
 GameObject* ObjectOf(std::uintptr_t user) { return reinterpret_cast<GameObject*>(user); }
 
+enum class Heard { enter, stay, exit };
+
+Heard HeardOf(TriggerEventType type) { return type == TriggerEventType::enter ? Heard::enter : Heard::exit; }
+
 // By index, re-reading the count: a handler may add components to the object.
-void Tell(GameObject* receiver, GameObject* other, TriggerEventType type) {
+void Tell(GameObject* receiver, GameObject* other, Heard what) {
     if (!receiver || receiver->destroyed()) return;
     const auto& components = receiver->components();
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -17,26 +21,53 @@ void Tell(GameObject* receiver, GameObject* other, TriggerEventType type) {
         if (c->destroyed()) continue;
         auto* b = dynamic_cast<Behaviour*>(c);
         if (!b) continue;
-        if (type == TriggerEventType::enter)
-            b->OnTriggerEnter(other);
-        else
-            b->OnTriggerExit(other);
+        switch (what) {
+            case Heard::enter: b->OnTriggerEnter(other); break;
+            case Heard::stay: b->OnTriggerStay(other); break;
+            case Heard::exit: b->OnTriggerExit(other); break;
+        }
         if (receiver->destroyed()) return;
     }
 }
 
 }  // namespace
 
-TriggerDispatcher::TriggerDispatcher(PhysicsWorld& world, float fixedDelta) : m_World(world), m_FixedDelta(fixedDelta) {
-    m_Hook = Engine::AddHook(FramePhase::fixedStep, [this] { Step(); });
+TriggerDispatcher::TriggerDispatcher(PhysicsWorld& world, float fixedDelta, bool joinFixedStep)
+    : m_World(world), m_FixedDelta(fixedDelta) {
+    if (joinFixedStep) m_Hook = Engine::AddHook(FramePhase::fixedStep, [this] { Step(); });
 }
 
-TriggerDispatcher::~TriggerDispatcher() { Engine::RemoveHook(m_Hook); }
+TriggerDispatcher::~TriggerDispatcher() {
+    if (m_Hook) Engine::RemoveHook(m_Hook);
+}
 
 void TriggerDispatcher::Step() {
+    if (m_BeforeStep) m_BeforeStep();
     m_World.Step(m_FixedDelta);
-    // A handler may move or remove bodies; those changes are reported by the next step.
-    for (const TriggerEvent& e : m_World.Events()) Deliver(e);
+    // A handler may move or remove bodies; those changes are reported by the next step (they go to
+    // the world's pending list, not to this one).
+    const std::vector<TriggerEvent>& events = m_World.Events();
+    if (!m_ReportStay) {
+        for (const TriggerEvent& e : events) Deliver(e);
+        return;
+    }
+    std::size_t firstEnter = events.size();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].type == TriggerEventType::exit) {
+            Deliver(events[i]);
+        } else if (firstEnter == events.size()) {
+            firstEnter = i;
+        }
+    }
+    // Pairs that were touching before this step and still are (the exits are gone from m_Pairs).
+    m_Staying.clear();
+    for (const auto& [key, objects] : m_Pairs) m_Staying.push_back(objects);
+    for (const auto& [a, b] : m_Staying) {
+        Tell(a.get(), b.get(), Heard::stay);
+        Tell(b.get(), a.get(), Heard::stay);
+    }
+    for (std::size_t i = firstEnter; i < events.size(); ++i)
+        if (events[i].type == TriggerEventType::enter) Deliver(events[i]);
 }
 
 void TriggerDispatcher::Deliver(const TriggerEvent& e) {
@@ -46,16 +77,16 @@ void TriggerDispatcher::Deliver(const TriggerEvent& e) {
         ObjectRef<GameObject> a(ObjectOf(e.userA));
         ObjectRef<GameObject> b(ObjectOf(e.userB));
         m_Pairs[key] = {a, b};
-        Tell(a.get(), b.get(), e.type);
-        Tell(b.get(), a.get(), e.type);
+        Tell(a.get(), b.get(), HeardOf(e.type));
+        Tell(b.get(), a.get(), HeardOf(e.type));
         return;
     }
     auto it = m_Pairs.find(key);
     if (it == m_Pairs.end()) return;  // began before this dispatcher existed
     const auto [a, b] = it->second;
     m_Pairs.erase(it);
-    Tell(a.get(), b.get(), e.type);
-    Tell(b.get(), a.get(), e.type);
+    Tell(a.get(), b.get(), HeardOf(e.type));
+    Tell(b.get(), a.get(), HeardOf(e.type));
 }
 
 }  // namespace engine

@@ -98,6 +98,58 @@ TEST_F(PhysicsTest, EnterAndExitOncePerOverlapChange) {
     }
 }
 
+// Replacing a body's shapes (an owner whose rectangle changed size) keeps an overlap that the new
+// shapes still make, ends one they no longer make at the next Step, and starts one they newly make.
+TEST_F(PhysicsTest, ReplacedShapesKeepOrEndTheOverlapAtTheNextStep) {
+    struct Case {
+        const char* name;
+        float newHalf;  // the mover's new half size; 0: no new shape at all
+        bool removeAfter;
+        std::vector<Seen> expected;  // from the step after the change
+    };
+    const Case cases[] = {
+        {"grows, still touching", 1.5f, false, {}},
+        {"shrinks away", 0.2f, false, {{0, kExit}}},
+        {"no shape left", 0.0f, false, {{0, kExit}}},
+        {"removed before the next step", 1.5f, true, {{0, kExit}}},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        Box(w, BodyKind::sensor, {0, 0}, {1, 1}, 7);
+        BodyId mover = Box(w, BodyKind::triggerBody, {1.8f, 0}, {1, 1}, 9);
+        w.Step(0.02f);
+        ASSERT_EQ(w.Events().size(), 1u) << c.name;
+        EXPECT_TRUE(w.ClearShapes(mover));
+        if (c.newHalf > 0) {
+            EXPECT_TRUE(w.AddBox(mover, {0, 0}, {c.newHalf, c.newHalf}));
+        }
+        if (c.removeAfter) w.Remove(mover);
+        std::vector<Seen> seen;
+        for (int step = 0; step < 3; ++step) {
+            w.Step(0.02f);
+            for (const TriggerEvent& e : w.Events()) {
+                EXPECT_EQ(e.userA, 9u) << c.name;
+                seen.push_back({step, e.type});
+            }
+        }
+        EXPECT_EQ(seen, c.expected) << c.name << ": got " << Describe(seen);
+    }
+    // Far away, then reshaped into reach: an ordinary enter.
+    PhysicsWorld w;
+    Box(w, BodyKind::sensor, {0, 0}, {1, 1}, 7);
+    BodyId mover = Box(w, BodyKind::triggerBody, {3, 0}, {0.5f, 0.5f}, 9);
+    w.Step(0.02f);
+    EXPECT_TRUE(w.Events().empty());
+    w.ClearShapes(mover);
+    w.AddBox(mover, {0, 0}, {2.5f, 0.5f});
+    w.Step(0.02f);
+    ASSERT_EQ(w.Events().size(), 1u);
+    EXPECT_EQ(w.Events()[0].type, kEnter);
+    // A character keeps its one circle.
+    EXPECT_FALSE(w.ClearShapes(w.AddCharacter({9, 9}, 0.3f, 1)));
+    EXPECT_FALSE(w.ClearShapes(12345));
+}
+
 // Taking a body away while it overlaps ends the overlap: the owner hears one exit at the next Step.
 TEST_F(PhysicsTest, RemovingOrDisablingAnOverlappingBodyReportsTheExit) {
     enum class Action { removeMover, removeSensor, disableMover, disableSensor };

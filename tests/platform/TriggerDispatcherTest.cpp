@@ -14,6 +14,8 @@ namespace {
 
 struct Recorder : Behaviour {
     std::vector<std::string> heard;
+    int stays = 0;
+    void OnTriggerStay(GameObject*) override { ++stays; }
     void OnTriggerEnter(GameObject* other) override { heard.push_back("enter " + (other ? other->name() : "-")); }
     void OnTriggerExit(GameObject* other) override { heard.push_back("exit " + (other ? other->name() : "-")); }
 };
@@ -82,6 +84,28 @@ TEST_F(TriggerDispatcherTest, AnObjectThatWentAwayEndsItsPairWithoutBeingTouched
     Frames(3);
     EXPECT_EQ(padEars->heard, (std::vector<std::string>{"enter Walker", "exit -"}));
     EXPECT_EQ(triggers.touchingPairs(), 0u);
+}
+
+TEST_F(TriggerDispatcherTest, StayIsToldEveryStepBetweenEnterAndExitOnlyWhenAsked) {
+    for (bool reportStay : {false, true}) {
+        TriggerDispatcher triggers(world, 0.02f, /*joinFixedStep=*/false);
+        triggers.set_reportStay(reportStay);
+        int moves = 0;
+        triggers.set_beforeStep([&] { ++moves; });
+        world.SetPosition(walkerBody, {0, 0});
+        triggers.Step();  // enter: no stay yet
+        EXPECT_EQ(walkerEars->stays, 0);
+        for (int i = 0; i < 4; ++i) triggers.Step();
+        world.SetPosition(walkerBody, {-5, 0});
+        triggers.Step();  // exit: no stay
+        triggers.Step();
+        EXPECT_EQ(walkerEars->stays, reportStay ? 4 : 0);
+        EXPECT_EQ(padEars->stays, walkerEars->stays);
+        EXPECT_EQ(moves, 7);
+        walkerEars->stays = padEars->stays = 0;
+    }
+    Frames(5);  // neither joined the frame's fixed step
+    EXPECT_EQ(walkerEars->heard.size(), 4u);
 }
 
 TEST_F(TriggerDispatcherTest, NothingIsSteppedOnceTheDispatcherIsGone) {
