@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "hospital/HospitalWorld.h"
@@ -166,7 +167,7 @@ struct Parser {
     HospitalLayout::Piece Piece(const Value& v, const std::string& path) {
         using P = HospitalLayout::Piece;
         P p;
-        Unknown(v, path, {"name", "shape", "size", "position", "rotation", "colour", "obstacle", "show"});
+        Unknown(v, path, {"name", "shape", "size", "position", "rotation", "colour", "obstacle", "show", "special"});
         p.name = String(v, path, "name");
         if (ok() && p.name.empty()) r.Fail(Join(path, "name"), "must not be empty");
         r.ReadEnum(
@@ -193,9 +194,23 @@ struct Parser {
                     if (s == "always") return HospitalLayout::Show::always;
                     if (s == "locked") return HospitalLayout::Show::locked;
                     if (s == "unlocked") return HospitalLayout::Show::unlocked;
+                    if (s == "special") return HospitalLayout::Show::special;
+                    if (s == "specialCommon") return HospitalLayout::Show::specialCommon;
                     return std::nullopt;
                 },
-                "always, locked, unlocked");
+                "always, locked, unlocked, special, specialCommon");
+        if (ok() && p.show == HospitalLayout::Show::special) {
+            // {"level": room level (0 first), "choice": index}
+            const std::string sp = Join(path, "special");
+            if (const Value* o = r.Object(v, path, "special")) {
+                Unknown(*o, sp, {"level", "choice"});
+                r.Read(*o, sp, "level", p.specialLevel);
+                r.Read(*o, sp, "choice", p.specialChoice);
+                if (ok() && (p.specialLevel < 0 || p.specialChoice < 0)) r.Fail(sp, "level and choice must be 0 or more");
+            }
+        } else if (ok() && Has(v, "special")) {
+            r.Fail(Join(path, "special"), "only for a piece shown as \"special\"");
+        }
         if (ok() && p.obstacle && p.show != HospitalLayout::Show::always)
             r.Fail(Join(path, "show"), "an obstacle must be shown always (walking around it never changes)");
         if (ok() && p.obstacle && (p.rotation.x != 0.0f || p.rotation.z != 0.0f))
@@ -207,9 +222,9 @@ struct Parser {
         auto pieces = Objects<HospitalLayout::Piece>(o, path, "furniture", true,
                                                      [this](const Value& v, const std::string& p) { return Piece(v, p); });
         // Names are looked up by path below their group, so they must be unique within it.
-        std::set<std::pair<std::string_view, HospitalLayout::Show>> seen;
+        std::set<std::tuple<std::string_view, HospitalLayout::Show, int, int>> seen;
         for (std::size_t i = 0; i < pieces.size() && ok(); ++i)
-            if (!seen.emplace(pieces[i].name, pieces[i].show).second)
+            if (!seen.emplace(pieces[i].name, pieces[i].show, pieces[i].specialLevel, pieces[i].specialChoice).second)
                 r.Fail(Index(Join(path, "furniture"), i) + ".name", "a second piece named \"" + pieces[i].name + "\"");
         return pieces;
     }
@@ -456,7 +471,7 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
     HospitalLayout L;
     const Value& d = *doc;
     ps.Unknown(d, "", {"about", "floors", "wallStyles", "walls", "furniture", "camera", "light", "wayPoints", "cashBox",
-                       "tutorialStep2Target", "rooms", "payPad", "money", "models"});
+                       "tutorialStep2Target", "rooms", "payPad", "money", "models", "specialChoices"});
 
     L.m_Floors = ps.Objects<Floor>(d, "", "floors", false, [&](const Value& v, const std::string& p) {
         ps.Unknown(v, p, {"name", "min", "max", "colour"});
@@ -537,6 +552,13 @@ std::optional<HospitalLayout> HospitalLayout::ParseText(std::string_view text, s
     }
     L.m_CashBox = ps.Pose(d, "", "cashBox");
     L.m_TutorialStep2Target = ps.Pose(d, "", "tutorialStep2Target");
+    L.m_SpecialChoices = ps.Objects<SpecialChoice>(d, "", "specialChoices", true, [&](const Value& v, const std::string& p) {
+        ps.Unknown(v, p, {"name", "colour"});
+        SpecialChoice c;
+        c.name = ps.String(v, p, "name");
+        c.colour = ps.Colour(v, p, "colour");
+        return c;
+    });
     if (Parser::Has(d, "payPad")) L.m_PayPad = ReadPayPadLook(ps, d);
     if (Parser::Has(d, "money")) L.m_Money = ReadMoneyLook(ps, d);
 
@@ -756,6 +778,19 @@ void BuildWalls(const std::vector<HospitalLayout::Wall>& walls, Transform* paren
         }
 }
 
+// The group at `path` below `t` ("a/b/c"), made as it is first needed.
+Transform* GroupPath(Transform* t, const std::string& path) {
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        const std::string name = path.substr(from, slash - from);
+        Transform* next = t->Find(name);
+        t = next ? next : GameObject::Create(name, t)->transform();
+        from = slash + 1;
+    }
+    return t;
+}
+
 void BuildPiece(const HospitalLayout::Piece& p, Transform* parent, engine::PhysicsWorld& physics) {
     GameObject* go = Mesh(p.name, parent, p.shape, p.centre(), p.size, p.rotation, p.colour);
     if (p.obstacle) AddSolid(physics, go, {p.centre(), p.size * 0.5f, p.rotation.y});
@@ -806,8 +841,13 @@ GameObject* HospitalLayout::Build(Transform* parent, std::string* error) const {
         Transform* always = Group("Furniture", t)->transform();
         Transform* locked = Group("LockShow", t)->transform();
         Transform* unlocked = Group("UnlockShow", t)->transform();
-        for (const Piece& p : room.furniture)
-            BuildPiece(p, p.show == Show::locked ? locked : p.show == Show::unlocked ? unlocked : always, physics);
+        for (const Piece& p : room.furniture) {
+            Transform* into = p.show == Show::locked ? locked : p.show == Show::unlocked ? unlocked : always;
+            if (p.show == Show::specialCommon) into = GroupPath(t, "SpecialCommon");
+            if (p.show == Show::special)
+                into = GroupPath(t, "Specials/" + std::to_string(p.specialLevel) + "/" + std::to_string(p.specialChoice));
+            BuildPiece(p, into, physics);
+        }
         if (room.gate) {
             const Gate& g = *room.gate;
             GameObject* gate = GameObject::Create("Gate", t);

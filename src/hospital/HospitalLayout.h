@@ -19,6 +19,7 @@
 //   light         {angles: Euler degrees, colour, ambient}
 //   wayPoints     {name: point}  must hold "玩家出生点" and "顾客出生点"
 //   cashBox, tutorialStep2Target   points
+//   specialChoices? [{name, colour}]  the choice panel's name and swatch of choice i
 //   models?       {actionSpot: {size: [x, z], barHeight}, moneyStack: {size}, gate: {depth, openAngle,
 //                 openTime}}
 //   rooms         {RoomType name: room}, every member but nil exactly once
@@ -45,6 +46,8 @@
 //       Furniture/<name>                  always shown
 //       LockShow, UnlockShow              always made; hold the pieces shown while locked / once
 //                                         unlocked
+//       SpecialCommon, Specials/<level>/<choice>   made when the room has such pieces: its common
+//                                         look and each choice's look of a special level
 //       Gate, Gate/Left, Gate/Right       the door at the middle of its opening and its two leaves
 //                                         (the leaves never block: the mesh keeps the door open)
 //       Queue/<i>                         the wait line's places, 0 = the front; each faces the
@@ -90,8 +93,10 @@ public:
         glm::vec3 angles{0.0f};  // Euler degrees, as the scene transforms take them
     };
 
-    // When a piece is shown: always, or as part of the room's locked or unlocked look.
-    enum class Show { always, locked, unlocked };
+    // When a piece is shown: always, or as part of the room's locked or unlocked look, or as part of
+    // a special look of a treatment room (one choice of one special level, or the common look that
+    // stands in while no choice shows).
+    enum class Show { always, locked, unlocked, special, specialCommon };
 
     // A furniture piece: one primitive. `position` is the centre of its bottom face; `size` its full
     // extents. An obstacle blocks walking and characters; it must be shown always and may turn only
@@ -105,6 +110,8 @@ public:
         glm::vec4 colour{1.0f};
         bool obstacle = false;
         Show show = Show::always;
+        int specialLevel = -1;   // show special: the room level (0 first) and the choice index
+        int specialChoice = -1;
         glm::vec3 centre() const { return position + glm::vec3(0.0f, size.y * 0.5f, 0.0f); }
     };
 
@@ -206,6 +213,13 @@ public:
         float gateOpenTime = 0.35f;  // seconds the swing takes
     };
 
+    // What the choice panel shows for choice i of every special level: its name and the colour of
+    // its swatch. The file's optional "specialChoices" list.
+    struct SpecialChoice {
+        std::string name;
+        glm::vec4 colour{1.0f};
+    };
+
     struct NamedWayPoint {
         std::string name;
         Pose pose;
@@ -267,6 +281,7 @@ public:
     std::optional<Pose> wayPoint(std::string_view name) const;
     const Pose& cashBox() const { return m_CashBox; }
     const Pose& tutorialStep2Target() const { return m_TutorialStep2Target; }
+    const std::vector<SpecialChoice>& specialChoices() const { return m_SpecialChoices; }
     // The look of every pay pad and of the bills ("payPad", "money"; both may be left out).
     const PayPadLook& payPad() const { return m_PayPad; }
     const MoneyLook& money() const { return m_Money; }
@@ -305,6 +320,7 @@ private:
     std::vector<NamedWayPoint> m_WayPoints;
     Pose m_CashBox;
     Pose m_TutorialStep2Target;
+    std::vector<SpecialChoice> m_SpecialChoices;
     PayPadLook m_PayPad;
     MoneyLook m_Money;
     std::vector<Room> m_Rooms;

@@ -10,6 +10,7 @@
 #include "hospital/ModelNpcChangeTrigger.h"
 #include "hospital/ModelRoomChangeTrigger.h"
 #include "hospital/ModelSensor.h"
+#include "hospital/Moneycase.h"
 #include "hospital/PayPadLook.h"
 #include "hospital/QueueScenario.h"
 #include "hospital/ReceptionDesk.h"
@@ -144,6 +145,34 @@ void BuildReception(Transform* t, const HospitalLayout::Room& plan, const Hospit
     }
 }
 
+// The room's special looks as the plan built them: "SpecialCommon" and "Specials/<level>/<choice>",
+// each choice named and coloured by the plan's choice list for the choice panel.
+void BuildSpecialLooks(Transform* t, const HospitalLayout& layout, TreatmentRoom& room) {
+    if (Transform* common = Child(t, "SpecialCommon")) room.m_SpecialLevelupCommon = common->gameObject();
+    Transform* specials = Child(t, "Specials");
+    if (!specials) return;
+    for (int i = 0; i < specials->childCount(); ++i) {
+        Transform* level = specials->GetChild(i);
+        TreatmentRoom::SpecialLevelupProperty entry;
+        entry.level = std::stoi(level->gameObject()->name());
+        for (int c = 0;; ++c) {
+            Transform* choice = Child(level, std::to_string(c));
+            if (!choice) break;
+            TreatmentRoom::SpecialLevelupPropertyDetail detail;
+            detail.layer = choice->gameObject();
+            const auto& names = layout.specialChoices();
+            if (c < static_cast<int>(names.size())) {
+                detail.name = names[static_cast<std::size_t>(c)].name;
+                detail.colour = names[static_cast<std::size_t>(c)].colour;
+            } else {
+                detail.name = "Look " + std::to_string(c + 1);
+            }
+            entry.details.push_back(detail);
+        }
+        room.m_SpecialLevelups.push_back(std::move(entry));
+    }
+}
+
 void BuildTreatmentRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout& layout) {
     const HospitalLayout::ModelLooks& look = layout.models();
     auto spots = BuildSpots<TreatmentRoom_Action>(t, plan, look);
@@ -155,6 +184,7 @@ void BuildTreatmentRoom(Transform* t, const HospitalLayout::Room& plan, const Ho
     auto* room = BuildRoom<TreatmentRoom>(t, plan, layout);
     room->m_WaitLine = line;
     room->m_RoomActions.assign(spots.begin(), spots.end());
+    BuildSpecialLooks(t, layout, *room);
 }
 
 }  // namespace
@@ -181,4 +211,6 @@ void BuildHospitalRooms(GameObject* hospital, const HospitalLayout& layout) {
             default: break;  // the rest room and its store come with their own behaviour
         }
     }
+    // The cash box in the hall, hidden until the first surgical room is open.
+    Moneycase::Build(hospital, layout);
 }

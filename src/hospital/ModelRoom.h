@@ -59,7 +59,9 @@ public:
     // The room's look for the choices of one special level.
     struct SpecialLevelupPropertyDetail {
         engine::GameObject* layer = nullptr;  // shows this choice in the room
-        std::string icon;                     // sprite of the choice panel
+        std::string icon;                     // sprite of the choice panel (none: the swatch alone)
+        std::string name;                     // the choice panel's name of the look
+        glm::vec4 colour{1.0f};               // the choice panel's swatch of the look
     };
     struct SpecialLevelupProperty {
         int level = 0;

@@ -10,10 +10,13 @@
 #include "framework/GameConst.h"
 #include "hospital/GameEventManager.h"
 #include "hospital/IHospitalEffects.h"
+#include "hospital/IHospitalPanels.h"
+#include "hospital/IRoomCamera.h"
 #include "hospital/IMiniGameButton.h"
 #include "hospital/UI_Progress.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
 
@@ -106,14 +109,72 @@ void TreatmentRoom::OnActionComplete(int index) {
     if (customer) AvatarManager::GetInstance()->LeaveHospital(customer);
 }
 
+const TreatmentRoom::SpecialLevelupProperty* TreatmentRoom::SpecialsOf(int level) const {
+    for (const SpecialLevelupProperty& entry : m_SpecialLevelups)
+        if (entry.level == level) return &entry;
+    return nullptr;
+}
+
+void TreatmentRoom::PreviewSpecial(int level, int index) {
+    const SpecialLevelupProperty* looks = SpecialsOf(level);
+    if (!looks) return;
+    if (m_SpecialLevelupCommon) m_SpecialLevelupCommon->SetActive(false);
+    for (std::size_t j = 0; j < looks->details.size(); ++j)
+        if (engine::GameObject* layer = looks->details[j].layer) layer->SetActive(static_cast<int>(j) == index);
+}
+
 void TreatmentRoom::DOCheckRoomLevelUp(int changeCash) {
     if (!m_RoomDataProperty) return;
     const auto& rows = m_RoomDataProperty->roomLevelupData;
     const int L = roomData.level;
-    if (L < 0 || L >= static_cast<int>(rows.size())) return;
-    // Until the special-levelup choice exists, a level that offers choices is reached like any
-    // other, with no choice made (the level's own income and experience).
-    RoomLevelup(rows[static_cast<std::size_t>(L)], changeCash);
+    if (L < 0 || L + 1 >= static_cast<int>(rows.size())) return;
+    const RoomLevelupData& next = rows[static_cast<std::size_t>(L + 1)];
+    ISpecialLevelupPanel* panel = ISpecialLevelupPanel::current();
+    if (next.specialDatas.empty() || !panel) {
+        // A hospital without its HUD has nobody to ask: the level is reached with no choice made.
+        if (!next.specialDatas.empty()) LogDebug("no choice panel: the special level is reached without a choice");
+        RoomLevelup(rows[static_cast<std::size_t>(L)], changeCash);
+        return;
+    }
+    if (panel->isShown()) {
+        // Another choice is open: this completion buys nothing, and the price is offered again.
+        roomData.leftCash = changeCash;
+        PadSetCash(Pad::room, changeCash);
+        return;
+    }
+    if (const SpecialLevelupProperty* current = SpecialsOf(L))
+        for (const SpecialLevelupPropertyDetail& d : current->details)
+            if (d.layer) d.layer->SetActive(false);
+    // The room is shown while the player chooses.
+    if (!PlayerInside())
+        if (IRoomCamera* camera = IRoomCamera::current()) {
+            camera->set_canFollow(false);
+            camera->MoveTo(m_CameraPosition, m_CameraAngle, 1.0f);
+        }
+    // The money is taken once a choice is confirmed; until then the pad is away, so that stepping
+    // on it again cannot buy the level a second time.
+    ShowPad(Pad::room, false);
+    m_ChoiceOpen = true;
+    engine::ObjectRef<TreatmentRoom> self = this;
+    const int level = L + 1;
+    panel->set_onChoose([self, level](int index) {
+        if (self) self->PreviewSpecial(level, index);
+    });
+    panel->set_onConfirm([self, L, changeCash](int index) {
+        TreatmentRoom* room = self.get();
+        if (!room || !room->m_RoomDataProperty || room->roomData.level != L) return;
+        if (!room->PlayerInside()) {
+            if (IRoomCamera* camera = IRoomCamera::current()) camera->set_canFollow(true);
+            if (PlayerManager* player = PlayerManager::GetInstance()) player->CameraFollow(true);
+        }
+        room->m_ChoiceOpen = false;
+        room->roomData.special = index;
+        room->PreviewSpecial(L + 1, index);
+        room->RoomLevelup(room->m_RoomDataProperty->roomLevelupData[static_cast<std::size_t>(L)], changeCash);
+    });
+    PreviewSpecial(level, 0);
+    const SpecialLevelupProperty* looks = SpecialsOf(level);
+    panel->Show(level, this, next.specialDatas, looks ? looks->details : std::vector<SpecialLevelupPropertyDetail>{});
 }
 
 void TreatmentRoom::RoomLevelup(const RoomLevelupData& roomLevelupData, int changeCash) {

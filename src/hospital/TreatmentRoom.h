@@ -5,6 +5,10 @@
 // customer leaves the hospital (the rest room is never ready yet). Some treatments are drawn as
 // mini-game treatments (miniGame.rate): they take miniGame.actionTime, and while the player is
 // inside the room the mini-game button offers them.
+//
+// Some levels are special: the player picks one of the level's looks on the choice panel, each
+// with its own experience and income factor (the look is shown in the room while it is browsed).
+// The level's price is taken when a look is confirmed, and the choice is kept in roomData.special.
 #include <string>
 #include <vector>
 
@@ -47,8 +51,15 @@ public:
 
     // The fee of one treatment at the room's level (and chosen special).
     int TreatmentFee() const;
+    // A special level's choice is on the panel, waiting for a confirm.
+    bool choiceOpen() const { return m_ChoiceOpen; }
+    // The looks of special level `level`, or none.
+    const SpecialLevelupProperty* SpecialsOf(int level) const;
 
 private:
+    // Shows look `index` of special level `level` alone (the common look goes).
+    void PreviewSpecial(int level, int index);
+    bool m_ChoiceOpen = false;
     bool PlayerInside() const;
     std::vector<CustomerProperty> m_Customers;
 };

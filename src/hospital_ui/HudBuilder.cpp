@@ -7,6 +7,8 @@
 #include "hospital_ui/UI_MiniGameBtn.h"
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/MainUIManager.h"
+#include "hospital_ui/Panel_CashBox.h"
+#include "hospital_ui/Panel_SpecialLevelup.h"
 #include "hospital_ui/ParticleManager.h"
 #include "hospital_ui/UI_Cash.h"
 #include "hospital_ui/UI_Exp.h"
@@ -176,6 +178,9 @@ HudObjects BuildHospitalHud(GameObject* controller, GameObject* hospitalCamera) 
     out.sound = BuildSound(hud);
     // Slides in while the player stands in a room whose treatment can be played.
     UI_MiniGameBtn::Build(hud);
+    // The offer panels, hidden, over the rest of the HUD.
+    Panel_CashBox::Build(hud);
+    Panel_SpecialLevelup::Build(hud);
     out.overlayCanvas = overlay;
 
     // The camera-space HUD, for elements that sit in the hospital's view rather than on the glass.

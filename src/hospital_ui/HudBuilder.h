@@ -3,7 +3,8 @@
 //   top left   the cash counter with a bill icon, and below it the level badge with the
 //              experience bar;
 //   top right  the sound toggle;
-//   centre     floating tips, spawned from the "UI" pool when asked;
+//   centre     floating tips, spawned from the "UI" pool when asked; the cash box's offer and the
+//              special levels' choice, hidden until opened;
 // plus the HUD manager on the hospital's controller, the camera manager on the hospital camera,
 // the effect manager, and the pools of tips ("UI") and effects ("Particle").
 //

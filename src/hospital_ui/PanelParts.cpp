@@ -1,0 +1,59 @@
+#include "hospital_ui/PanelParts.h"
+
+#include "framework/UIButton.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace PanelParts {
+
+engine::Image* Plate(const char* name, engine::Transform* parent, const glm::vec2& pos, const glm::vec2& size,
+                     const glm::vec4& colour, float radius) {
+    engine::GameObject* go = engine::CreateUIObject(name, parent);
+    auto* rt = engine::RectTransform::Of(go);
+    rt->set_sizeDelta(size);
+    rt->set_anchoredPosition(pos);
+    auto* image = go->AddComponent<engine::Image>();
+    image->set_color(colour);
+    image->set_cornerRadius(radius);
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::Text* Label(const char* name, engine::Transform* parent, const glm::vec2& pos, const glm::vec2& size,
+                    int fontSize, const glm::vec4& colour, const std::string& text) {
+    engine::GameObject* go = engine::CreateUIObject(name, parent);
+    auto* rt = engine::RectTransform::Of(go);
+    rt->set_sizeDelta(size);
+    rt->set_anchoredPosition(pos);
+    auto* label = go->AddComponent<engine::Text>();
+    label->set_fontSize(fontSize);
+    label->set_fontStyle(engine::FontStyle::bold);
+    label->set_alignment(engine::TextAnchor::middleCenter);
+    label->set_color(colour);
+    label->horizontalOverflow = engine::HorizontalWrapMode::overflow;
+    label->raycastTarget = false;
+    label->set_text(text);
+    return label;
+}
+
+UIButton* Button(const char* name, engine::Transform* parent, const glm::vec2& pos, const glm::vec2& size,
+                 const glm::vec4& colour, const std::string& caption, int fontSize) {
+    engine::Image* plate = Plate(name, parent, pos, size, colour, size.y * 0.5f);
+    plate->raycastTarget = true;
+    auto* button = plate->gameObject()->AddComponent<UIButton>();
+    Label("Caption", plate->transform(), {0.0f, 0.0f}, size, fontSize, kWhite, caption);
+    return button;
+}
+
+engine::Image* Backdrop(engine::Transform* parent) {
+    engine::GameObject* go = engine::CreateUIObject("Backdrop", parent);
+    engine::RectTransform::Of(go)->Stretch();
+    auto* veil = go->AddComponent<engine::Image>();
+    veil->set_color({0.02f, 0.03f, 0.06f, 0.55f});
+    veil->raycastTarget = true;
+    return veil;
+}
+
+}  // namespace PanelParts
