@@ -28,6 +28,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
+#include "platform/RunReport.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
@@ -158,6 +159,7 @@ bool WriteReport(const std::string& path, long frames, double bootMs, double wal
         for (const auto& p : AutoPlayer::timeline()) timeline.push_back({{"time", p.time}, {"name", p.name}});
         r["timeline"] = timeline;
     }
+    engine::RunReport::Fill(r, engine::Time::timeAsDouble());
     std::ofstream out(path, std::ios::trunc);
     if (!out) return false;
     out << r.dump(2) << "\n";
@@ -298,6 +300,7 @@ int main(int argc, char** argv) {
             break;
         }
         ++frames;
+        engine::RunReport::Step(engine::Time::timeAsDouble());
         if (bootMs < 0 && engine::SceneManager::GetActiveScene().name() == wardwalk::kGameScene) bootMs = MillisSinceStart();
     }
 

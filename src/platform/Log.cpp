@@ -3,7 +3,9 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -14,6 +16,8 @@ struct LogState {
     LogLevel minConsole = LogLevel::info;
     std::vector<LogEntry> captured;
     std::shared_ptr<spdlog::logger> logger;
+    // Keyed by the level's digit followed by the template.
+    std::unordered_map<std::string, std::int64_t> repeats;
 
     spdlog::logger& Logger() {
         if (!logger) {
@@ -35,6 +39,13 @@ LogState& State() {
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     if (s.capture) s.captured.push_back({level, std::string(text)});
+    if (level >= LogLevel::warning) {
+        std::string key = std::to_string(static_cast<int>(level)) + TemplateOf(text);
+        auto it = s.repeats.find(key);
+        if (it != s.repeats.end()) ++it->second;
+        else if (s.repeats.size() < kMaxTemplates) s.repeats.emplace(std::move(key), 1);
+        else ++s.repeats[std::to_string(static_cast<int>(level)) + "(other)"];
+    }
     if (!s.console || level < s.minConsole) return;
     switch (level) {
         case LogLevel::debug: s.Logger().debug("{}", text); break;
@@ -70,6 +81,33 @@ bool Log::Contains(std::string_view fragment) {
         if (e.text.find(fragment) != std::string::npos) return true;
     return false;
 }
+
+std::string Log::TemplateOf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            while (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) ++i;
+            out += '#';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<LogRepeat> Log::Repeats() {
+    std::vector<LogRepeat> out;
+    for (const auto& [key, count] : State().repeats)
+        out.push_back({static_cast<LogLevel>(key[0] - '0'), key.substr(1), count});
+    std::sort(out.begin(), out.end(), [](const LogRepeat& a, const LogRepeat& b) {
+        if (a.count != b.count) return a.count > b.count;
+        return a.templateText < b.templateText;
+    });
+    return out;
+}
+
+void Log::ResetRepeats() { State().repeats.clear(); }
 
 void Log::SetConsole(bool on) { State().console = on; }
 void Log::SetMinimumConsoleLevel(LogLevel level) { State().minConsole = level; }

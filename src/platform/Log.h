@@ -5,6 +5,7 @@
 // few start-up lines (data folder, renderer, sound device); the chatter of the bus, the loader and
 // the characters is debug, shown with --verbose or WARDWALK_LOG=debug. The capture keeps every
 // level whatever the console shows.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,14 @@ enum class LogLevel { debug, info, warning, error };
 struct LogEntry {
     LogLevel level;
     std::string text;
+};
+
+// How often one kind of warning or error was written: lines that differ only in their numbers
+// ("stack 3 is full", "stack 12 is full") are one template, written with each run of digits as '#'.
+struct LogRepeat {
+    LogLevel level;
+    std::string templateText;
+    std::int64_t count = 0;
 };
 
 class Log {
@@ -40,6 +49,16 @@ public:
     // The lowest level the console shows (info at start).
     static void SetMinimumConsoleLevel(LogLevel level);
     static LogLevel minimumConsoleLevel();
+    // Every warning and error is counted by template, whether or not the console shows it, so a
+    // long run can tell a line that keeps coming from one that came a few times. At most
+    // kMaxTemplates templates are told apart (a run writing more has bigger trouble); the rest
+    // count together under "(other)". Most frequent first.
+    static constexpr std::size_t kMaxTemplates = 256;
+    static std::vector<LogRepeat> Repeats();
+    static void ResetRepeats();
+    // The template of a line: each run of decimal digits becomes one '#'.
+    static std::string TemplateOf(std::string_view text);
+
     // "debug", "info", "warning" (or "warn"), "error", in any case; nothing for other names.
     static std::optional<LogLevel> LevelFromName(std::string_view name);
 };

@@ -17,6 +17,7 @@ struct Registry {
     // the next Step. Not at once, because a pool notices its end while its scene is unloading,
     // and an object queued for destruction must not be freed by the unload before the queue runs.
     std::vector<ObjectRef<GameObject>> doomed;
+    std::map<std::string, int> highWater;
     bool hooked = false;
 };
 
@@ -131,6 +132,8 @@ GameObject* ObjectPool::Build(int entry) {
     go->SetActive(false);
     m_Slots.emplace(go->instanceId(), Slot{ObjectRef<GameObject>(go), entry, -1});
     ++m_Entries[static_cast<size_t>(entry)].preloaded;
+    int& mark = Reg().highWater[m_Name];
+    mark = std::max(mark, static_cast<int>(m_Slots.size()));
     return go;
 }
 
@@ -423,6 +426,9 @@ bool ObjectPools::DestroyPool(ObjectPool* pool) {
     NoticeGonePools();
     return true;
 }
+
+const std::map<std::string, int>& ObjectPools::HighWaterMarks() { return Reg().highWater; }
+void ObjectPools::ResetHighWaterMarks() { Reg().highWater.clear(); }
 
 void ObjectPools::Step() {
     Registry& reg = Reg();

@@ -13,6 +13,7 @@
 // A handed-out instance keeps what its last user left on it (scale, children, component state):
 // whoever spawns re-initialises what it needs. Only the parent, the pose and the active flag are set.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -138,6 +139,11 @@ public:
     static std::vector<ObjectPool*> All();
     // Destroys the pool, its holder and every instance it has; false for a protected pool.
     static bool DestroyPool(ObjectPool* pool);
+    // By pool name: the most instances (handed out and free) a pool of that name has held at once
+    // in this run, also after the pool has gone. A pool grows whenever a request finds no free
+    // instance, so this is what shows a pool that grows without bound.
+    static const std::map<std::string, int>& HighWaterMarks();
+    static void ResetHighWaterMarks();
 
     // Engine side, once per frame after the late updates: lazy preloads and the clean-up of pools
     // whose holder has gone.

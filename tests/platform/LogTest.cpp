@@ -77,4 +77,33 @@ TEST(LogLevelNames, ReadsTheFourNamesInAnyCaseAndNothingElse) {
     for (const Case& c : cases) EXPECT_EQ(Log::LevelFromName(c.name), c.level) << '"' << c.name << '"';
 }
 
+// Warnings and errors are counted by template (numbers as '#'), per level; debug and info lines
+// are not counted, and past the template limit new kinds count together.
+TEST(LogRepeats, CountsWarningsAndErrorsByTemplateAndLevel) {
+    Log::SetConsole(false);
+    Log::ResetRepeats();
+    Log::Warning("stack 3 holds 120 bills");
+    Log::Warning("stack 12 holds 7 bills");
+    Log::Error("stack 4 holds 9 bills");
+    Log::Info("stack 5 holds 1 bills");
+    Log::Debug("stack 6 holds 1 bills");
+    Log::Warning("no room for patient 3");
+    const auto repeats = Log::Repeats();
+    ASSERT_EQ(repeats.size(), 3u);
+    EXPECT_EQ(repeats[0].templateText, "stack # holds # bills");
+    EXPECT_EQ(repeats[0].level, LogLevel::warning);
+    EXPECT_EQ(repeats[0].count, 2);
+    for (const auto& r : repeats) EXPECT_EQ(r.count, r.level == LogLevel::warning && r.templateText[0] == 's' ? 2 : 1);
+    EXPECT_EQ(Log::TemplateOf("v1.25 at 0007"), "v#.# at #");
+    EXPECT_EQ(Log::TemplateOf(""), "");
+
+    Log::ResetRepeats();
+    for (std::size_t i = 0; i < Log::kMaxTemplates + 5; ++i) Log::Error("kind " + std::string(1 + i % 7, 'x') + std::to_string(i) + std::string(i / 7, 'y'));
+    const auto capped = Log::Repeats();
+    EXPECT_EQ(capped.size(), Log::kMaxTemplates + 1);
+    EXPECT_EQ(capped[0].templateText, "(other)");
+    EXPECT_EQ(capped[0].count, 5);
+    Log::ResetRepeats();
+}
+
 }  // namespace

@@ -260,4 +260,26 @@ TEST_F(ObjectPoolTest, HooksMayReturnTheirObjectWhileItIsHandedOut) {
     EXPECT_EQ(g->transform()->parent(), pool->holder()->transform());
 }
 
+// The high-water mark is the most instances a pool held at once: reuse does not raise it, growth
+// does, and it stays known after the pool has gone.
+TEST_F(ObjectPoolTest, KeepsEachPoolsHighWaterMarkPastItsEnd) {
+    ObjectPools::ResetHighWaterMarks();
+    ObjectPool* pool = MakePool("Marks", 2);
+    EXPECT_EQ(ObjectPools::HighWaterMarks().at("Marks"), 2) << "the preload counts";
+    for (int round = 0; round < 3; ++round) {
+        std::vector<GameObject*> out;
+        for (int i = 0; i < 4; ++i) out.push_back(pool->Spawn(ball));
+        for (GameObject* g : out) pool->Despawn(g);
+    }
+    EXPECT_EQ(ObjectPools::HighWaterMarks().at("Marks"), 4);
+    pool->Spawn(ball);
+    EXPECT_EQ(ObjectPools::HighWaterMarks().at("Marks"), 4) << "a free instance was handed out";
+    ASSERT_TRUE(ObjectPools::DestroyPool(pool));
+    Frames(2);
+    EXPECT_EQ(ObjectPools::Find("Marks"), nullptr);
+    EXPECT_EQ(ObjectPools::HighWaterMarks().at("Marks"), 4);
+    ObjectPools::ResetHighWaterMarks();
+    EXPECT_TRUE(ObjectPools::HighWaterMarks().empty());
+}
+
 }  // namespace
