@@ -12,6 +12,7 @@
 #include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/Transform.h"
 
 AvatarManager* AvatarManager::GetInstance() {
@@ -32,6 +33,7 @@ void AvatarManager::ResetForTests() {
     m->m_RemoveList.clear();
     m->m_Stepping.clear();
     m->m_SteppingStale = true;
+    m->m_Watchdog.Reset();
     m_AvatarIDIndex = 0;
 }
 
@@ -169,4 +171,5 @@ void AvatarManager::Step(float deltaTime) {
     }
     if (!m_RemoveList.empty()) PublishLive();
     m_RemoveList.clear();
+    m_Watchdog.Step(engine::Time::timeAsDouble(), m_AvatarMap);
 }

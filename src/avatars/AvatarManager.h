@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "avatars/AvatarWatchdog.h"
 #include "data/AvatarType.h"
 #include "data/GameSettings.h"
 #include "framework/MessageSystem.h"
@@ -67,6 +68,9 @@ public:
     // Steps every live character by `deltaTime` and then removes the marked ones.
     void Step(float deltaTime);
 
+    // Who has made no progress for a long time (checked once a game second during the step).
+    const AvatarWatchdog& watchdog() const { return m_Watchdog; }
+
     // Tests: forget every character (without touching the pool) and start the ids from 0 again.
     static void ResetForTests();
 
@@ -86,4 +90,5 @@ private:
     };
     std::vector<Stepped> m_Stepping;
     bool m_SteppingStale = true;
+    AvatarWatchdog m_Watchdog;
 };
