@@ -11,7 +11,9 @@ WARDWALK_PACKAGES=(
   libgl1-mesa-dri libglm-dev libbox2d-dev librecast-dev nlohmann-json3-dev
   libspdlog-dev libcli11-dev libcurl4-openssl-dev libstb-dev
 )
-WARDWALK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3)
+# tools/balance-report draws its plots with matplotlib; its ctest entry runs in ./test.
+WARDWALK_BALANCE_PACKAGES=(python3-matplotlib)
+WARDWALK_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 "${WARDWALK_BALANCE_PACKAGES[@]}")
 # ./test --fuzz: libFuzzer comes with clang's run-time libraries.
 WARDWALK_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

@@ -5,6 +5,7 @@
 
 #include "avatars/PlayerManager.h"
 #include "avatars/WaitLine.h"
+#include "game/BalanceSamples.h"
 #include "hospital/GameEventManager.h"
 #include "hospital/HospitalWorld.h"
 #include "hospital/ModelChangeTrigger.h"
@@ -54,24 +55,31 @@ void AutoPlayer::ResetForTests() {
     s_Enabled = false;
     s_Timeline.clear();
     s_StartCash = -1;
+    BalanceSamples::Reset();
 }
 
 void AutoPlayer::PublishCounters() {
     // The counters the game keeps as things happen, present even when nothing of the kind happened.
     for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups"})
         engine::Counters::Add(name, 0);
-    std::int64_t rooms = 0, doctors = 0;
+    std::int64_t rooms = 0, doctors = 0, roomsTotal = 0, doctorsTotal = 0;
     for (ModelRoom* room : RoomManager::GetInstance()->GetAllRooms()) {
         rooms += room->roomData.unlock;
         doctors += room->npcData.unlock;
+        ++roomsTotal;
+        doctorsTotal += room->m_NPCChangeTrigger != nullptr;
     }
     engine::Counters::Set("rooms_unlocked", rooms);
     engine::Counters::Set("doctors_hired", doctors);
+    // What the whole hospital holds, so a report can tell when all of it was bought.
+    engine::Counters::Set("rooms_total", roomsTotal);
+    engine::Counters::Set("doctors_total", doctorsTotal);
     engine::Counters::Set("events_completed",
                           static_cast<std::int64_t>(GameEventManager::GetInstance()->completeEvents().size()));
     if (PlayerManager* player = PlayerManager::GetInstance()) {
         engine::Counters::Set("start_cash", std::max(0, s_StartCash));
         engine::Counters::Set("player_cash", player->cash());
+        BalanceSamples::Publish(engine::Time::timeAsDouble(), player->cash());
     }
 }
 
@@ -186,6 +194,7 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
 
     // 6. Wait behind the counter (or where the player stands).
     m_Errand = "wait";
+    m_IdleForCash = cheapestPrice != std::numeric_limits<int>::max();
     if (reception && !reception->m_RoomActions.empty() && reception->m_RoomActions[0]) {
         target = Flat(reception->m_RoomActions[0]->transform()->position());
         return true;
@@ -269,7 +278,9 @@ void AutoPlayer::Update() {
     WatchPurchases();
     glm::vec3 target;
     const std::string before = m_Errand;
+    m_IdleForCash = false;
     if (Choose(*player, target)) SteerTo(*player, target);
     else Stop(*player);
+    BalanceSamples::Step(engine::Time::timeAsDouble(), engine::Time::deltaTime(), player->cash(), m_IdleForCash);
     if (m_Errand != before) engine::Log::Debug("autoplay: " + m_Errand);
 }

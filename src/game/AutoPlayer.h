@@ -68,6 +68,8 @@ private:
     std::vector<RoomState> m_Rooms;
     bool m_Watching = false;
     std::string m_Errand;
+    // This frame's errand is waiting while something on offer costs more than the player holds.
+    bool m_IdleForCash = false;
     // The pad being bought: its price when the errand began, and pads to leave alone for a while
     // (one just bought offers its next rung only after the player steps off and on).
     engine::ObjectRef<ModelChangeTrigger> m_Pad;

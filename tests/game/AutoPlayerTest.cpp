@@ -3,6 +3,7 @@
 // plays the same game.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -73,6 +74,35 @@ TEST_F(AutoPlayerTest, ANewGamePlaysItselfToEveryRoomAndDoctorWithinTheHour) {
     }
     EXPECT_GT(lastHire, 1800.0) << "not over within half an hour";
     EXPECT_LT(lastHire, 3600.0);
+    EXPECT_GE(c.value("rooms_total", 0), c.value("rooms_unlocked", 1));
+    EXPECT_GE(c.value("doctors_total", 0), c.value("doctors_hired", 1));
+
+    // The money series for the balance report: every 10 s, ending on the counters' figures.
+    const auto& balance = report["balance"];
+    ASSERT_TRUE(balance.is_array());
+    ASSERT_GE(balance.size(), 360u);
+    for (size_t i = 1; i + 1 < balance.size(); ++i) {
+        // On the 10 s grid from the player's first frame on.
+        if (i >= 2) {
+            EXPECT_NEAR(balance[i].value("time", 0.0) - balance[i - 1].value("time", 0.0), 10.0, 0.02) << i;
+        }
+        EXPECT_GE(balance[i].value("cash_earned", 0), balance[i - 1].value("cash_earned", 0));
+        EXPECT_GE(balance[i].value("idle_for_cash", 0.0), balance[i - 1].value("idle_for_cash", 0.0));
+    }
+    const auto& end = balance.back();
+    EXPECT_EQ(end.value("cash", -1), c.value("player_cash", -2));
+    EXPECT_EQ(end.value("cash_earned", -1), c.value("cash_earned", -2));
+    EXPECT_EQ(end.value("cash_spent", -1), c.value("cash_spent", -2));
+    // A new game starts with nothing to spend: the player waits for its first purchase.
+    EXPECT_GT(end.value("idle_for_cash", 0.0), 0.0);
+    EXPECT_LT(end.value("idle_for_cash", 1e9), 3600.0);
+    EXPECT_EQ(c.value("idle_for_cash_seconds", -1), static_cast<int>(std::lround(end.value("idle_for_cash", 0.0))));
+
+    // What a long run is judged by: memory samples, the pools' marks, no stuck character.
+    EXPECT_GE(report["memory"].size(), 7u);
+    EXPECT_TRUE(report["pools"].contains("Avatar")) << report["pools"].dump();
+    EXPECT_EQ(c.value("npcs_stuck", 0), 0) << report["stuck"].dump();
+    EXPECT_GT(c.value("npc_longest_still_seconds", 0), 0);
 }
 
 TEST_F(AutoPlayerTest, TheSameSeedPlaysTheSameGame) {
@@ -81,6 +111,7 @@ TEST_F(AutoPlayerTest, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(a.value("state_digest", std::string("a")), b.value("state_digest", std::string("b")));
     EXPECT_EQ(a["timeline"], b["timeline"]);
     EXPECT_EQ(a["counters"], b["counters"]);
+    EXPECT_EQ(a["balance"], b["balance"]);
 }
 
 }  // namespace
