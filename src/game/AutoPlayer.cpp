@@ -58,7 +58,7 @@ void AutoPlayer::ResetForTests() {
 
 void AutoPlayer::PublishCounters() {
     // The counters the game keeps as things happen, present even when nothing of the kind happened.
-    for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups"})
+    for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups", "rewarded_watched"})
         engine::Counters::Add(name, 0);
     std::int64_t rooms = 0, doctors = 0;
     for (ModelRoom* room : RoomManager::GetInstance()->GetAllRooms()) {
