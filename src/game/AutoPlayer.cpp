@@ -144,6 +144,11 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
         target = Flat(cheapest->transform()->position());
         return true;
     }
+    // The cash box, when its offer pays for the video's time.
+    if (m_Offers.WantCashBox(player, target)) {
+        m_Errand = "cashbox";
+        return true;
+    }
     // 2. A patient lying on a bed where no doctor works.
     for (ModelRoom* room : rooms) {
         auto* treatment = dynamic_cast<TreatmentRoom*>(room);
@@ -267,6 +272,10 @@ void AutoPlayer::Update() {
     if (!player) return;
     if (s_StartCash < 0) s_StartCash = player->cash();
     WatchPurchases();
+    if (m_Offers.Step()) {
+        Stop(*player);
+        return;
+    }
     glm::vec3 target;
     const std::string before = m_Errand;
     if (Choose(*player, target)) SteerTo(*player, target);
