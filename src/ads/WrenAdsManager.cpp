@@ -7,6 +7,7 @@
 
 #include "ads/AdsManager.h"
 #include "framework/TipManager.h"
+#include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -172,6 +173,7 @@ void WrenAdsManager::Video::OnAdReceivedRewardEvent(const std::string&, const en
 void WrenAdsManager::Video::OnAdHiddenEvent(const std::string& value, const engine::AdInfo& info) {
     AdsClass::OnAdHiddenEvent(value, info);
     if (m_GetReward) {
+        engine::Counters::Add("rewarded_watched");
         m_Manager->Analytics("ad_rewarded_success");
         m_Manager->MilestoneCount(kRewardVideoTimes, kRewardMilestones);
         if (m_Success) m_Success();

@@ -60,7 +60,7 @@ void AutoPlayer::ResetForTests() {
 
 void AutoPlayer::PublishCounters() {
     // The counters the game keeps as things happen, present even when nothing of the kind happened.
-    for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups"})
+    for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups", "rewarded_watched"})
         engine::Counters::Add(name, 0);
     std::int64_t rooms = 0, doctors = 0, roomsTotal = 0, doctorsTotal = 0;
     for (ModelRoom* room : RoomManager::GetInstance()->GetAllRooms()) {
@@ -150,6 +150,11 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
         m_OnPadSince = -1;
         m_Errand = "pad";
         target = Flat(cheapest->transform()->position());
+        return true;
+    }
+    // The cash box, when its offer pays for the video's time.
+    if (m_Offers.WantCashBox(player, target)) {
+        m_Errand = "cashbox";
         return true;
     }
     // 2. A patient lying on a bed where no doctor works.
@@ -276,6 +281,10 @@ void AutoPlayer::Update() {
     if (!player) return;
     if (s_StartCash < 0) s_StartCash = player->cash();
     WatchPurchases();
+    if (m_Offers.Step()) {
+        Stop(*player);
+        return;
+    }
     glm::vec3 target;
     const std::string before = m_Errand;
     m_IdleForCash = false;

@@ -3,12 +3,14 @@
 // player's move intent (never by calling a room, a pad or a stack). Each frame it looks at what a
 // player would see and picks one errand:
 //   1. a pay pad it can pay in full: the cheapest one; it stands on it until the pad completes;
+//      then the cash box, when its offer is worth a video's time (AutoPlayerOffers);
 //   2. a patient lying on a bed where no doctor works: it stands at that bed's spot;
 //   3. money in the stacks that would buy the cheapest pad: it collects the biggest stack;
 //   4. patients waiting at the reception with no receptionist and a treatment room with room: it
 //      works the counter;
 //   5. any money in a stack: it collects it;
 //   6. otherwise it waits behind the counter.
+// An open offer panel comes before every errand: it taps its buttons through the pointer.
 // It walks along the navigation mesh's path to its errand and stops on the spot. It is the game's
 // own tester and the measure of its balance: it keeps a timeline of every purchase (game time and
 // what was bought), and at the end publishes what stands unlocked and hired.
@@ -17,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/AutoPlayerOffers.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
@@ -42,7 +45,8 @@ public:
     static void PublishCounters();
     static void ResetForTests();
 
-    // The errand now, for tests and the log: "pad", "treat", "collect", "counter", "wait" or "".
+    // The errand now, for tests and the log: "pad", "cashbox", "treat", "collect", "counter",
+    // "wait" or "".
     const std::string& errand() const { return m_Errand; }
 
     void Update() override;
@@ -65,6 +69,8 @@ private:
     static inline std::vector<Purchase> s_Timeline;
     static inline int s_StartCash = -1;
 
+    // The cash box and the special levels' choice: taps on their panels.
+    AutoPlayerOffers m_Offers;
     std::vector<RoomState> m_Rooms;
     bool m_Watching = false;
     std::string m_Errand;

@@ -52,6 +52,7 @@ TEST_F(AutoPlayerTest, ANewGamePlaysItselfToEveryRoomAndDoctorWithinTheHour) {
     EXPECT_EQ(c.value("rooms_unlocked", 0), 5);
     EXPECT_EQ(c.value("doctors_hired", 0), 5);
     EXPECT_GE(c.value("events_completed", 0), 8);
+    EXPECT_GT(c.value("rewarded_watched", 0), 0) << "the cash box and the video looks are taken when worth it";
     EXPECT_EQ(c.value("start_cash", -1) + c.value("cash_earned", 0) - c.value("cash_spent", 0), c.value("player_cash", -2))
         << "no money made or lost on the way";
 
