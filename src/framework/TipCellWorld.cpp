@@ -24,16 +24,9 @@ void TipCellWorld::Show(glm::vec3 position, const glm::vec2& size, const std::st
     }
     engine::Tweens::Kill(t);
     t->set_localScale(glm::vec3(0.0f));
-    const GameManagerData& settings = GameManager::settings();
-    if (container) {
-        if (!settings.tipImage.empty()) container->set_sprite(settings.tipImage);
-        engine::RectTransform::Of(container->gameObject())->set_sizeDelta(size);
-    }
-    if (contextText) {
-        if (!settings.tipFont.empty()) contextText->set_font(settings.tipFont);
-        contextText->set_color(settings.tipColor);
-        contextText->set_text(context);
-    }
+    ApplyLook(container, contextText);
+    if (container) engine::RectTransform::Of(container->gameObject())->set_sizeDelta(size);
+    if (contextText) contextText->set_text(context);
     if (canvas) engine::RectTransform::Of(canvas->gameObject())->set_anchoredPosition({0.0f, size.y * 0.5f * 0.01f});
     t->set_position(position);
 
@@ -58,6 +51,15 @@ void TipCellWorld::Show(glm::vec3 position, const glm::vec2& size, const std::st
                     if (onComplete) onComplete();
                 });
         });
+}
+
+void TipCellWorld::ApplyLook(engine::Image* background, engine::Text* text) {
+    const GameManagerData& settings = GameManager::settings();
+    if (background && !settings.tipImage.empty()) background->set_sprite(settings.tipImage);
+    if (text) {
+        if (!settings.tipFont.empty()) text->set_font(settings.tipFont);
+        text->set_color(settings.tipColor);
+    }
 }
 
 void TipCellWorld::RegisterTemplate() {

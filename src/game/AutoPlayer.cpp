@@ -18,6 +18,7 @@
 #include "hospital/ReceptionDesk.h"
 #include "hospital/RoomManager.h"
 #include "hospital/TreatmentRoom.h"
+#include "hospital/Tutorial.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -74,6 +75,7 @@ void AutoPlayer::PublishCounters() {
     // What the whole hospital holds, so a report can tell when all of it was bought.
     engine::Counters::Set("rooms_total", roomsTotal);
     engine::Counters::Set("doctors_total", doctorsTotal);
+    engine::Counters::Set("tutorial_done", Tutorial::IsFinished() ? 1 : 0);
     engine::Counters::Set("events_completed",
                           static_cast<std::int64_t>(GameEventManager::GetInstance()->completeEvents().size()));
     if (PlayerManager* player = PlayerManager::GetInstance()) {
@@ -87,6 +89,11 @@ void AutoPlayer::WatchPurchases() {
     const std::vector<ModelRoom*> rooms = RoomManager::GetInstance()->GetAllRooms();
     if (rooms.empty()) return;
     const double now = engine::Time::timeAsDouble();
+    // The tutorial ends with its event; one already complete when first seen was not done now.
+    const bool tutorialOver = GameEventManager::GetInstance()->IsEventComplete(Tutorial::kEvent);
+    if (tutorialOver && !m_TutorialOver && m_Watching) s_Timeline.push_back({now, "tutorial done"});
+    m_TutorialOver = tutorialOver;
+    m_Watching = true;
     for (ModelRoom* room : rooms) {
         auto it = std::find_if(m_Rooms.begin(), m_Rooms.end(), [room](const RoomState& s) { return s.room.get() == room; });
         if (it == m_Rooms.end()) {

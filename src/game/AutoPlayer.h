@@ -40,7 +40,8 @@ public:
     // Every purchase of this run, in order.
     static const std::vector<Purchase>& timeline() { return s_Timeline; }
     // Sets the counters rooms_unlocked, doctors_hired (what stands unlocked and hired now,
-    // including what a new game starts with), events_completed, and start_cash / player_cash (the
+    // including what a new game starts with), tutorial_done (1 once every step is recorded),
+    // events_completed, and start_cash / player_cash (the
     // player's cash when the automatic player first saw it, and now).
     static void PublishCounters();
     static void ResetForTests();
@@ -73,6 +74,7 @@ private:
     AutoPlayerOffers m_Offers;
     std::vector<RoomState> m_Rooms;
     bool m_Watching = false;
+    bool m_TutorialOver = false;
     std::string m_Errand;
     // This frame's errand is waiting while something on offer costs more than the player holds.
     bool m_IdleForCash = false;

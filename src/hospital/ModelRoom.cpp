@@ -9,11 +9,11 @@
 #include "avatars/WaitLine.h"
 #include "data/SaveManager.h"
 #include "framework/GameConst.h"
-#include "hospital/GameEventManager.h"
 #include "hospital/IRoomCamera.h"
 #include "hospital/ModelGate.h"
 #include "hospital/ModelRoomAction.h"
 #include "hospital/RoomManager.h"
+#include "hospital/Tutorial.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -339,10 +339,12 @@ void ModelRoom::SetNpcToAction() {
 
 void ModelRoom::OnActionComplete(int index) {
     LogDebug(engine::Format("{0}房间触发的为行为进度条读完", RoomTypeName(m_RoomType)));
-    // The first treatment in the first dental room ends the tutorial's steps. Until the tutorial
-    // itself is built, its closing event is completed here, so the rungs that wait for it (the
-    // first doctor, the first surgical room) are offered.
-    if (m_RoomType == RoomType::dentalRoom1) GameEventManager::GetInstance()->SetEventComplete(kTutorialEvent);
+    // A finished action in the first dental room ends the tutorial (its closing event releases
+    // the first doctor and the first surgical room); later ones only keep its pointer hidden.
+    if (m_RoomType == RoomType::dentalRoom1) {
+        Tutorial::StepDone(3);
+        Tutorial::Hide();
+    }
     if (!m_Npc) return;
     if (m_Npc->workingInAction() == index) {
         m_Npc->set_workingInAction(-1);

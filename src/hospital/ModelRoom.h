@@ -69,8 +69,6 @@ public:
     };
 
     static constexpr std::string_view kSaveKeyPrefix = "G.room.";
-    // The event the tutorial completes when its steps are done.
-    static constexpr const char* kTutorialEvent = "教学";
 
     // --- scene data ---
     engine::GameObject* m_LockShowLayer = nullptr;

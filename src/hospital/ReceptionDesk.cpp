@@ -10,6 +10,7 @@
 #include "avatars/WayPointManager.h"
 #include "hospital/IHospitalHud.h"
 #include "hospital/RoomManager.h"
+#include "hospital/Tutorial.h"
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
 #include "platform/Prefab.h"
@@ -43,6 +44,24 @@ void ReceptionDesk_WaitLine::DoUpdate(float deltaTime) {
 }
 
 // --- the counter ---
+
+void ReceptionDesk_Action::Start() {
+    ModelRoomAction::Start();
+    m_TutorialIn = kTutorialDelay;
+}
+
+void ReceptionDesk_Action::DoUpdate(float deltaTime) {
+    if (m_TutorialIn >= 0.0f) {
+        m_TutorialIn -= deltaTime;
+        if (m_TutorialIn < 0.0f) Tutorial::Step(m_TargetPoint ? m_TargetPoint : transform(), 1);
+    }
+    ModelRoomAction::DoUpdate(deltaTime);
+}
+
+void ReceptionDesk_Action::OnProgressDone() {
+    Tutorial::StepDone(1);
+    ModelRoomAction::OnProgressDone();
+}
 
 void ReceptionDesk_Action::EnterByAvatar(Avatar* avatar) {
     ModelRoomAction::EnterByAvatar(avatar);
@@ -89,6 +108,9 @@ void ReceptionDesk_Room::OnActionComplete(int index) {
     if (target && m_WaitLine) {
         if (Avatar* customer = m_WaitLine->Popout()) {
             AvatarManager::GetInstance()->QueueupRoom(customer, target->waitLine(), true);
+            Tutorial::Step(nullptr, 2);
+            Tutorial::SetCameraFollowTarget(customer->transform(), 2);
+            Tutorial::StepDone(2);
             engine::Counters::Add("customers_served");
             Save();
             const RoomDataProperty* row = target->roomDataProperty();

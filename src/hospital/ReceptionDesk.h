@@ -32,14 +32,21 @@ private:
 };
 
 // The counter: its action may start once a customer waits and a treatment room can take them.
+// A moment after it starts it offers the tutorial's first step, pointing at itself; its first
+// finished registration completes that step.
 class ReceptionDesk_Action : public ModelRoomAction {
 public:
+    static constexpr float kTutorialDelay = 0.1f;  // seconds of hospital time after the start
+
     static constexpr const char* kNoRoomTip = "There is no treatment room yet!";
     static constexpr const char* kFullTip = "All Treatment rooms are fully booked !";
 
     ModelRoom* tagetRoom() const { return m_TagetRoom; }
     bool canShowTip() const { return m_CanShowTip; }
 
+    void Start() override;
+    void DoUpdate(float deltaTime) override;
+    void OnProgressDone() override;
     void EnterByAvatar(Avatar* avatar) override;
     void ExitByAvatar(Avatar* avatar) override;
     bool CheckCanDoAction() override;
@@ -49,6 +56,7 @@ public:
 private:
     ModelRoom* m_TagetRoom = nullptr;
     bool m_CanShowTip = false;
+    float m_TutorialIn = -1.0f;  // time to the tutorial's first step; below 0 once offered
     std::vector<ModelRoom*> m_Rooms;  // kept between draws: the counter asks every frame it waits
 };
 

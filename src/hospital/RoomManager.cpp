@@ -41,9 +41,14 @@ void RoomManager::RemoveRoom(ModelRoom* room) {
 
 std::vector<ModelRoom*> RoomManager::GetAllRooms() const {
     std::vector<ModelRoom*> rooms;
-    for (const auto& r : m_Rooms)
-        if (ModelRoom* room = r.get()) rooms.push_back(room);
+    GetAllRooms(rooms);
     return rooms;
+}
+
+void RoomManager::GetAllRooms(std::vector<ModelRoom*>& out) const {
+    out.clear();
+    for (const auto& r : m_Rooms)
+        if (ModelRoom* room = r.get()) out.push_back(room);
 }
 
 bool RoomManager::GetAllTreatmentRooms(std::vector<ModelRoom*>& out) const {

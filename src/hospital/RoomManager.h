@@ -20,6 +20,8 @@ public:
     void RemoveRoom(ModelRoom* room);
 
     std::vector<ModelRoom*> GetAllRooms() const;
+    // The same into `out` (cleared first), without allocating once `out` has room.
+    void GetAllRooms(std::vector<ModelRoom*>& out) const;
     // The unlocked rooms whose settings row says they treat, in order; none (not an empty list)
     // when there is no such room.
     std::optional<std::vector<ModelRoom*>> GetAllTreatmentRooms() const;

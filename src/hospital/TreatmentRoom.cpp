@@ -13,6 +13,7 @@
 #include "hospital/IHospitalPanels.h"
 #include "hospital/IRoomCamera.h"
 #include "hospital/IMiniGameButton.h"
+#include "hospital/Tutorial.h"
 #include "hospital/UI_Progress.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
@@ -292,6 +293,7 @@ void TreatmentRoom_Action::OnCustomerArrived(NPC* customer) {
     }
     customer->SetIdle();
     customer->FigureLaydown();
+    Tutorial::Step(nullptr, 3);
 }
 
 void TreatmentRoom_Action::ResetCustomer() {

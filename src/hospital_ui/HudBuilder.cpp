@@ -7,12 +7,14 @@
 #include "hospital_ui/UI_MiniGameBtn.h"
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/MainUIManager.h"
+#include "hospital_ui/NextGoalArrow.h"
 #include "hospital_ui/Panel_CashBox.h"
 #include "hospital_ui/Panel_SpecialLevelup.h"
 #include "hospital_ui/ParticleManager.h"
 #include "hospital_ui/UI_Cash.h"
 #include "hospital_ui/UI_Exp.h"
 #include "hospital_ui/UI_Sound.h"
+#include "hospital_ui/TutorialManager.h"
 #include "hospital_ui/UI_Tip.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -178,6 +180,9 @@ HudObjects BuildHospitalHud(GameObject* controller, GameObject* hospitalCamera) 
     out.sound = BuildSound(hud);
     // Slides in while the player stands in a room whose treatment can be played.
     UI_MiniGameBtn::Build(hud);
+    // The way to the next goal, and the tutorial over the rest of the HUD.
+    NextGoalArrow::Build(hud);
+    TutorialManager::Build(hud);
     // The offer panels, hidden, over the rest of the HUD.
     Panel_CashBox::Build(hud);
     Panel_SpecialLevelup::Build(hud);

@@ -5,6 +5,8 @@
 //   top right  the sound toggle;
 //   centre     floating tips, spawned from the "UI" pool when asked; the cash box's offer and the
 //              special levels' choice, hidden until opened;
+//   over all   the tutorial's mask, hand and tip box, and the next goal's edge marker (under
+//              the offer panels);
 // plus the HUD manager on the hospital's controller, the camera manager on the hospital camera,
 // the effect manager, and the pools of tips ("UI") and effects ("Particle").
 //

@@ -21,6 +21,7 @@
 #include "hospital/ReceptionDesk.h"
 #include "hospital/RoomManager.h"
 #include "hospital/TreatmentRoom.h"
+#include "hospital/Tutorial.h"
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/UI_Cash.h"
 #include "platform/ui/Text.h"
@@ -33,9 +34,8 @@
 
 namespace {
 
+using HospitalPlaysTest = testing_support::HospitalGameTest;
 using testing_support::kDt;
-
-class HospitalPlaysTest : public testing_support::HospitalGameTest {};
 
 TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcrossARestart) {
     const int startCash = player->cash();
@@ -47,6 +47,9 @@ TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcros
     const glm::vec3 counter = Point("receptionDesk/ActionSpots/0");
     ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}, counter}));
     ASSERT_TRUE(RunUntil([] { return engine::Counters::Get("customers_served") >= 1; }, 10.0f));
+    // The tutorial holds the player while the patient walks to the room, and lets go when the
+    // patient lies down.
+    ASSERT_TRUE(RunUntil([&] { return !player->pause(); }, 30.0f));
 
     // Into the dental room and to the first bed's spot: the patient lies down and is treated.
     const glm::vec3 bedSpot = Point("dentalRoom1/ActionSpots/0");
@@ -60,7 +63,7 @@ TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcros
     ASSERT_TRUE(RunUntil([&] { return dental->cashInStack() > 0; }, 2.0f)) << "the fee's bill reached the stack";
     const int fee = dental->cashInStack();
     EXPECT_EQ(fee, dental->TreatmentFee());
-    EXPECT_TRUE(GameEventManager::GetInstance()->IsEventComplete(ModelRoom::kTutorialEvent));
+    EXPECT_TRUE(GameEventManager::GetInstance()->IsEventComplete(Tutorial::kEvent));
 
     // The stack: walking over it gives the player its value.
     ASSERT_TRUE(WalkTo({{-15.0f, 0, 24.0f}, {-12.5f, 0, 21.0f}, Point("dentalRoom1/MoneyStack")}));
