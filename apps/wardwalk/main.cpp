@@ -21,6 +21,7 @@
 #include "game/GameScenes.h"
 #include "game/AutoPlayer.h"
 #include "hospital/QueueScenario.h"
+#include "hospital_ui/Panel_Settings.h"
 #include "platform/Backend.h"
 #include "platform/Counters.h"
 #include "platform/Engine.h"
@@ -266,6 +267,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::InstallQuitSignals();
+    Panel_Settings::ApplyStoredWindowMode();  // the player's full-screen choice
     engine::Log::Info("Data folder: " + dataDir.string());
     if (!o.record.empty()) {
         journalStart.dpi = engine::Screen::dpi();

@@ -117,6 +117,15 @@ WARDWALK_FUZZ_TARGET(wait_line) {
         fuzz::Abort("loading a queue changed its number of places");
     const int waiting = line->GetWaitNum();
     if (waiting < 0 || waiting > kPlaces) fuzz::Abort("a queue with a count of waiting people outside its places");
+    // The queue's promise: the taken places are one run from the front, each id in one place.
+    const std::vector<int>& ids = line->m_Avatars();
+    for (int k = 0; k < kPlaces; ++k) {
+        const int id = ids[static_cast<std::size_t>(k)];
+        if (id < 0) fuzz::Abort("a loaded queue holds a negative id");
+        if (k >= waiting && id != 0) fuzz::Abort("a loaded queue has a gap before a taken place");
+        for (int j = 0; j < k; ++j)
+            if (id > 0 && ids[static_cast<std::size_t>(j)] == id) fuzz::Abort("a loaded queue holds one id twice");
+    }
     (void)line->isEmpty();
     (void)line->isFull();
     (void)line->Popout();  // the ids name no live character: the queue must cope

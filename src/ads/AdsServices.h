@@ -16,5 +16,12 @@ struct AdsServicesOptions {
 // The preference that switches analytics off: 0 = off (default 1, on).
 inline constexpr const char* kAnalyticsPreference = "game.analytics";
 
+// The player's choice (the settings panel). Switching off stops the events at once; switching on
+// takes effect at the next start, where the service is set up.
+bool AnalyticsChosen();
+void SetAnalyticsChosen(bool on);
+// Whether this run writes analytics at all (false after --no-analytics or an "off" at start).
+bool AnalyticsRunning();
+
 // False with an error naming the file (and field) when the configuration cannot be read.
 bool InstallAdsServices(const AdsServicesOptions& options, std::string* error);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ads/AdsManager.h"
+#include "ads/AdsServices.h"
 #include "framework/TipManager.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
@@ -328,6 +329,8 @@ void WrenAdsManager::HideBannerAds() { m_BannerAd->Hide(); }
 void WrenAdsManager::DestroyBannerAds() { m_BannerAd->Destroy(); }
 
 void WrenAdsManager::Analytics(const std::string& eventID) {
+    // Switched off in the settings panel during this run: nothing more is written.
+    if (!AnalyticsChosen()) return;
     if (m_App) {
         engine::AnalyticsService::Current().LogEvent(eventID);
         return;

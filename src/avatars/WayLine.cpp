@@ -10,7 +10,9 @@
 #include "data/GameSettings.h"
 #include "data/SaveManager.h"
 #include "platform/GameObject.h"
+#include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/Transform.h"
 
 namespace {
@@ -143,10 +145,37 @@ void WayLine::Load(std::string_view saveID) {
     const std::optional<std::string> text = SaveManager::Load(saveID);
     if (!text || text->empty()) return;
     const std::optional<engine::json::Value> array = engine::json::Parse(*text);
-    if (!array || !array->is_array()) return;
-    const std::size_t n = std::min(array->size(), m_AvatarIDs.size());
-    // An entry that is not a whole number counts as a free place.
-    for (std::size_t k = 0; k < n; ++k) m_AvatarIDs[k] = engine::json::AsInt((*array)[k]).value_or(0);
+    if (!array || !array->is_array()) {
+        engine::Log::Error(engine::Format("{0}: the saved queue is no JSON array; it starts empty", saveID));
+        return;
+    }
+    // Every other operation relies on the taken places being one unbroken run from the front, each
+    // id in one place only; a stored row is brought to that shape rather than copied. Free places
+    // (0) close up, and what cannot be a character's place (not a whole number, negative, a second
+    // place of one id, more than the row has) is left out.
+    std::fill(m_AvatarIDs.begin(), m_AvatarIDs.end(), 0);
+    const auto begin = m_AvatarIDs.begin();
+    std::size_t taken = 0;
+    int leftOut = 0;
+    bool sawFree = false, gap = false;
+    for (const engine::json::Value& entry : *array) {
+        const std::optional<int> id = engine::json::AsInt(entry);
+        if (id && *id == 0) {
+            sawFree = true;
+            continue;
+        }
+        gap = gap || sawFree;
+        const auto end = begin + static_cast<std::ptrdiff_t>(taken);
+        if (!id || *id < 0 || taken >= m_AvatarIDs.size() || std::find(begin, end, *id) != end) {
+            ++leftOut;
+            continue;
+        }
+        m_AvatarIDs[taken++] = *id;
+    }
+    if (leftOut > 0 || gap)
+        engine::Log::Error(engine::Format("{0}: the saved queue was damaged ({1} entries left out{2}); {3} places kept "
+                                          "from the front",
+                                          saveID, leftOut, gap ? ", gaps closed" : "", taken));
 }
 
 void WayLine::Save(std::string_view saveID) {

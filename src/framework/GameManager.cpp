@@ -64,9 +64,8 @@ void GameManager::OnInitSound() {
 void GameManager::InitMainData() {
     const GameManagerData& data = settings();
     set_showFPS(data.showFPS);
-    // Saved: the asset's volumes are written to the preferences store at every start.
-    m_SoundManager->SetSoundMusicVolume(data.musicVolume, true);
-    m_SoundManager->SetSoundEffectVolume(data.effectVolume, true);
+    // The asset's volumes are the first start's: a volume the player set (stored) is kept.
+    m_SoundManager->ApplyDefaultVolumes(data.musicVolume, data.effectVolume);
     for (const std::string& clip : data.effectClips) m_SoundManager->AddSound(clip, engine::AudioClips::Find(clip), false);
     for (const std::string& clip : data.musicClips) m_SoundManager->AddSound(clip, engine::AudioClips::Find(clip), true);
     if (!data.buttonGlobalSound.empty()) {

@@ -91,6 +91,11 @@ float SoundManager::soundEffectVolume() {
     return m_SoundEffectVolume;
 }
 
+void SoundManager::ApplyDefaultVolumes(float music, float effect) {
+    if (!PlayerPrefs::HasKey(m_SoundMusicVolumeID)) SetSoundMusicVolume(music, true);
+    if (!PlayerPrefs::HasKey(m_SoundEffectVolumeID)) SetSoundEffectVolume(effect, true);
+}
+
 void SoundManager::SetSoundEffectVolume(float value, bool useSave) {
     value = SaneVolume(value);
     if (value == m_SoundEffectVolume) return;

@@ -43,6 +43,9 @@ public:
     void set_soundEffectVolume(float value) { SetSoundEffectVolume(value, true); }
     void SetSoundMusicVolume(float value, bool useSave);
     void SetSoundEffectVolume(float value, bool useSave);
+    // The framework settings' volumes, stored only where the store has no volume yet: once the
+    // player has set one, a start must not overwrite it.
+    void ApplyDefaultVolumes(float music, float effect);
     // What the volume toggle buttons set: off when on at any level, full when off (0.5 -> 0).
     static float ToggledVolume(float volume) { return volume == 0.0f ? 1.0f : 0.0f; }
 

@@ -10,6 +10,7 @@
 #include "hospital_ui/NextGoalArrow.h"
 #include "hospital_ui/Panel_CashBox.h"
 #include "hospital_ui/Panel_SpecialLevelup.h"
+#include "hospital_ui/Panel_Settings.h"
 #include "hospital_ui/ParticleManager.h"
 #include "hospital_ui/UI_Cash.h"
 #include "hospital_ui/UI_Exp.h"
@@ -178,6 +179,8 @@ HudObjects BuildHospitalHud(GameObject* controller, GameObject* hospitalCamera) 
     out.cash = BuildCash(hud);
     out.exp = BuildExp(hud);
     out.sound = BuildSound(hud);
+    // The gear beside it opens the settings panel (also Esc).
+    out.settings = Panel_Settings::Build(hud, out.sound);
     // Slides in while the player stands in a room whose treatment can be played.
     UI_MiniGameBtn::Build(hud);
     // The way to the next goal, and the tutorial over the rest of the HUD.

@@ -2,7 +2,7 @@
 // Builds the hospital's heads-up display and its scene services into the scene being built:
 //   top left   the cash counter with a bill icon, and below it the level badge with the
 //              experience bar;
-//   top right  the sound toggle;
+//   top right  the sound toggle, and left of it the settings gear (Panel_Settings.h);
 //   centre     floating tips, spawned from the "UI" pool when asked; the cash box's offer and the
 //              special levels' choice, hidden until opened;
 //   over all   the tutorial's mask, hand and tip box, and the next goal's edge marker (under
@@ -18,6 +18,7 @@ class GameObject;
 
 class CameraManager;
 class MainUIManager;
+class Panel_Settings;
 class ParticleManager;
 class UI_Cash;
 class UI_Exp;
@@ -30,6 +31,7 @@ struct HudObjects {
     UI_Cash* cash = nullptr;
     UI_Exp* exp = nullptr;
     UI_Sound* sound = nullptr;
+    Panel_Settings* settings = nullptr;
     ParticleManager* particles = nullptr;
     CameraManager* camera = nullptr;  // none when no camera object was given
 };

@@ -20,7 +20,7 @@ struct Touch {
 };
 
 enum class Key {
-    W, A, S, D, Up, Down, Left, Right, Space, Escape, Enter, F3, F11, Count
+    W, A, S, D, Up, Down, Left, Right, Space, Escape, Enter, F3, F11, Tab, Count
 };
 
 // Backend side: what the backend writes each frame.

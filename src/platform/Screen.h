@@ -17,11 +17,22 @@ public:
     static void SetDpi(float dpi) { s_Dpi = dpi; }
     static void SetFullScreen(bool on) { s_FullScreen = on; }
 
+    // Game side: asks the window to go full screen (or back); the window takes it up at the start
+    // of its next frame, and a run without a window drops it.
+    static void RequestFullScreen(bool on) { s_FullScreenRequest = on ? 1 : 0; }
+    // Backend side: the pending request, handed out once: 1 full screen, 0 windowed, -1 none.
+    static int TakeFullScreenRequest() {
+        const int r = s_FullScreenRequest;
+        s_FullScreenRequest = -1;
+        return r;
+    }
+
 private:
     static inline int s_Width = 1280;
     static inline int s_Height = 720;
     static inline float s_Dpi = 96.0f;
     static inline bool s_FullScreen = false;
+    static inline int s_FullScreenRequest = -1;
 };
 
 }  // namespace engine

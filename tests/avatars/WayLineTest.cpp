@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "AvatarTestWorld.h"
 #include "avatars/WayLine.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -144,6 +146,44 @@ TEST_F(WayLineTest, SavedPlacesAreReadDefensively) {
         WaitLine* q = Queue(3);
         q->Load();
         EXPECT_EQ(Ids(q), c.expected);
+    }
+}
+
+// A damaged stored row must come back as the queue promises it: one unbroken run from the front,
+// each id once, no negative id; what was left out is logged under the record's key, and a sound
+// row is read without a word.
+TEST_F(WayLineTest, ADamagedSavedRowComesBackAsOneRunFromTheFront) {
+    struct Case {
+        const char* text;
+        std::vector<int> expected;
+        bool logged;
+    };
+    const std::vector<Case> cases = {
+        {"[3,4,0,0]", {3, 4, 0, 0}, false},
+        {"[5,6,7,8]", {5, 6, 7, 8}, false},
+        {"[0,5,0,6]", {5, 6, 0, 0}, true},          // gaps close up
+        {"[-2,5,-1,6]", {5, 6, 0, 0}, true},        // negative ids are no one's place
+        {"[5,5,6,5]", {5, 6, 0, 0}, true},          // one character holds one place
+        {"[5,null,1e20,\"6\",[7],6]", {5, 6, 0, 0}, true},
+        {"[1,2,3,4,5,6]", {1, 2, 3, 4}, true},      // more than the row has
+        {"[0,0,0,-3]", {0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::Log::ClearCapture();
+        SaveManager::Save("G.waitLine.receptionDesk", c.text);
+        WaitLine* q = Queue(4);
+        q->Load();
+        EXPECT_EQ(Ids(q), c.expected);
+        EXPECT_EQ(engine::Log::Contains("G.waitLine.receptionDesk: the saved queue was damaged", engine::LogLevel::error),
+                  c.logged);
+        // What the queue's operations rely on holds: the waiting count is the run, the front
+        // leaves and everyone behind moves up.
+        int run = 0;
+        while (run < 4 && c.expected[static_cast<std::size_t>(run)] > 0) ++run;
+        EXPECT_EQ(q->GetWaitNum(), run);
+        q->Popout();
+        EXPECT_EQ(q->GetWaitNum(), std::max(run - 1, 0));
     }
 }
 

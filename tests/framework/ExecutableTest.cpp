@@ -83,6 +83,22 @@ TEST_F(Executable, BootsIntoTheHospitalAndSavesTheVolumes) {
     EXPECT_NE(r.output.find("[StartScene] progress is over 70%!"), std::string::npos) << r.output;
 }
 
+// A volume the player set is in prefs.json; a start of the real program applies the framework
+// settings' volumes only where none is stored, so it finds the player's volumes still there.
+TEST_F(Executable, AStartKeepsTheVolumesThePlayerSet) {
+    engine::PlayerPrefs::Open(dir / "data");
+    engine::PlayerPrefs::DeleteAll();
+    engine::PlayerPrefs::SetFloat("SoundMusicVolume", 0.3f);
+    engine::PlayerPrefs::SetFloat("SoundEffectVolume", 0.0f);
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    const RunResult r = Wardwalk(Common());
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(engine::PlayerPrefs::Open(dir / "data"));
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("SoundMusicVolume", -1), 0.3f);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("SoundEffectVolume", -1), 0.0f);
+    engine::PlayerPrefs::DeleteAll();
+}
+
 TEST_F(Executable, GarbageSaveIsSetAsideAndTheGameStillStarts) {
     fs::create_directories(dir / "data");
     { std::ofstream(dir / "data" / "prefs.json") << "this is not a save {"; }

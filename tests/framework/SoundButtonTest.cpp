@@ -2,6 +2,7 @@
 // and off, stored, on a click.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "EngineFixture.h"
@@ -10,6 +11,7 @@
 #include "framework/UIMusicButton.h"
 #include "framework/UISoundButton.h"
 #include "platform/AudioManager.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
@@ -113,6 +115,35 @@ TEST_F(SoundButtonTest, TheTwoTogglesLeaveEachOthersVolumeAlone) {
     music->onClick.Invoke();
     EXPECT_EQ(GameManager::musicVolume(), 0.0f);
     EXPECT_EQ(GameManager::effectVolume(), 1.0f);
+}
+
+// The framework settings' volumes are what a first start stores; a volume already in the store
+// (set by the player) is kept at every later start, each volume on its own.
+TEST_F(SoundButtonTest, AStartKeepsStoredVolumesAndStoresTheSettingsOnlyWhereNoneIs) {
+    const float asset = GameManager::settings().musicVolume;
+    ASSERT_EQ(GameManager::settings().effectVolume, asset) << "the cases below assume equal authored volumes";
+    struct Case {
+        const char* name;
+        std::optional<float> music, effect;  // stored before the start
+    } cases[] = {
+        {"first start", std::nullopt, std::nullopt},
+        {"both set", 0.25f, 0.0f},
+        {"only music set", 0.4f, std::nullopt},
+        {"only effects set", std::nullopt, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::ResetWorld();
+        GameManager::ResetForTests();
+        PlayerPrefs::DeleteAll();
+        if (c.music) PlayerPrefs::SetFloat("SoundMusicVolume", *c.music);
+        if (c.effect) PlayerPrefs::SetFloat("SoundEffectVolume", *c.effect);
+        GameManager::Instance();
+        EXPECT_FLOAT_EQ(GameManager::musicVolume(), c.music.value_or(asset));
+        EXPECT_FLOAT_EQ(GameManager::effectVolume(), c.effect.value_or(asset));
+        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("SoundMusicVolume", -1), c.music.value_or(asset));
+        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("SoundEffectVolume", -1), c.effect.value_or(asset));
+    }
 }
 
 }  // namespace

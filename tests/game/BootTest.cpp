@@ -100,12 +100,15 @@ TEST_F(Boot, FastSliderWaitsForTheLoadBeforeActivating) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Hospital");
 }
 
-TEST_F(Boot, ManagerAppliesItsSettingsOverStoredVolumes) {
+// The settings' volumes are a first start's: a volume the player stored is kept, and only the one
+// not stored yet is written from the settings.
+TEST_F(Boot, ManagerAppliesItsSettingsVolumesOnlyWhereNoneIsStored) {
     PlayerPrefs::SetFloat("SoundMusicVolume", 0.25f);
     GameManager* gm = GameManager::Instance();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(GameManager::Instance(), gm) << "one instance";
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("SoundMusicVolume", -1), GameManager::settings().musicVolume);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("SoundMusicVolume", -1), 0.25f);
+    EXPECT_FLOAT_EQ(GameManager::musicVolume(), 0.25f);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("SoundEffectVolume", -1), GameManager::settings().effectVolume);
     EXPECT_EQ(Application::targetFrameRate(), GameManager::settings().targetFrame);
     EXPECT_EQ(gm->gameObject()->scene().name(), "DontDestroyOnLoad");

@@ -40,6 +40,38 @@ void Slider::UpdateVisuals() {
     }
 }
 
+std::optional<float> SliderPointer::ValueAt(const glm::vec2& screenPoint, const Camera* camera) const {
+    Slider* slider = GetComponent<Slider>();
+    RectTransform* fill = slider ? slider->fillRect() : nullptr;
+    RectTransform* area = fill ? fill->parentRect() : nullptr;
+    if (!area) return std::nullopt;
+    area->RefreshChain();
+    glm::vec2 local;
+    if (!RectTransform::ScreenPointToLocalPointInRectangle(area, screenPoint, camera, local)) return std::nullopt;
+    const Rect r = area->rect();
+    if (r.width <= 0.0f) return std::nullopt;
+    const float n = std::clamp((local.x - r.x) / r.width, 0.0f, 1.0f);
+    return slider->minValue() + n * (slider->maxValue() - slider->minValue());
+}
+
+void SliderPointer::SetFrom(const PointerEventData& data) {
+    Slider* slider = GetComponent<Slider>();
+    if (!slider) return;
+    const std::optional<float> v = ValueAt(data.position, data.pressEventCamera());
+    if (!v) return;
+    const float before = slider->value();
+    slider->set_value(*v);
+    if (slider->value() != before) onValueChanged.Invoke(slider->value());
+}
+
+void SliderPointer::OnPointerDown(PointerEventData& data) {
+    if (data.button == InputButton::left) SetFrom(data);
+}
+
+void SliderPointer::OnDrag(PointerEventData& data) {
+    if (data.button == InputButton::left) SetFrom(data);
+}
+
 namespace {
 
 // A child stretched over its parent, `inset` pixels in from each edge.

@@ -11,15 +11,19 @@
 // CreateSlider builds the usual arrangement: a background, a fill area inset by `padding`, the
 // fill, and optionally a round handle.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/ui/EventData.h"
+#include "platform/ui/UIEvent.h"
 
 namespace engine {
 
+class Camera;
 class Image;
 class RectTransform;
 class Transform;
@@ -52,6 +56,29 @@ private:
     float m_Value = 0.0f;
     ObjectRef<RectTransform> m_FillRect;
     ObjectRef<RectTransform> m_HandleRect;
+};
+
+// Lets the pointer set the slider on the same object: a press on the slider, and dragging from
+// there, puts the value under the pointer along the fill area (the fill's parent), and every change
+// is told to `onValueChanged`. The slider itself stays a plain display (the loading bar is one), so
+// a slider takes the pointer only with this beside it. Needs a graphic with raycastTarget on the
+// object or below it to be hit.
+class SliderPointer : public Behaviour, public IPointerDownHandler, public IDragHandler,
+                      public IInitializePotentialDragHandler {
+public:
+    UIEvent<float> onValueChanged;
+
+    void OnPointerDown(PointerEventData& data) override;
+    void OnDrag(PointerEventData& data) override;
+    // A drag starts at once: the value follows the pointer from the first pixel.
+    void OnInitializePotentialDrag(PointerEventData& data) override { data.useDragThreshold = false; }
+
+    // The value the screen point stands for, along the slider's fill area; none when the slider has
+    // no fill or the point cannot be placed on its plane.
+    std::optional<float> ValueAt(const glm::vec2& screenPoint, const Camera* camera) const;
+
+private:
+    void SetFrom(const PointerEventData& data);
 };
 
 struct SliderLook {

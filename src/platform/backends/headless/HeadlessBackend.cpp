@@ -25,6 +25,7 @@ public:
     }
     bool RunFrame() override {
         if (QuitSignalled() || Engine::quitRequested()) return false;
+        Screen::TakeFullScreenRequest();  // no window to make full screen
         Journal::RunFrame(m_Dt, m_Dt);
         Input::BeginFrame();
         return !(QuitSignalled() || Engine::quitRequested());

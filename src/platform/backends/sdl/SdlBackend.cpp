@@ -44,6 +44,7 @@ SDL_Scancode ScancodeOf(Key k) {
         case Key::Enter: return SDL_SCANCODE_RETURN;
         case Key::F3: return SDL_SCANCODE_F3;
         case Key::F11: return SDL_SCANCODE_F11;
+        case Key::Tab: return SDL_SCANCODE_TAB;
         case Key::Count: break;
     }
     return SDL_SCANCODE_UNKNOWN;
@@ -143,6 +144,8 @@ struct SdlBackend::Impl {
     }
 
     void Pump() {
+        if (const int asked = Screen::TakeFullScreenRequest(); asked >= 0 && (asked == 1) != Screen::fullScreen())
+            ToggleFullScreen();
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);
         // Minimised: no frames run (the application is paused) until the window comes back.

@@ -22,6 +22,7 @@ int KeyIndex(SDL_Scancode sc) {
         case SDL_SCANCODE_KP_ENTER: return static_cast<int>(Key::Enter);
         case SDL_SCANCODE_F3: return static_cast<int>(Key::F3);
         case SDL_SCANCODE_F11: return static_cast<int>(Key::F11);
+        case SDL_SCANCODE_TAB: return static_cast<int>(Key::Tab);
         default: return -1;
     }
 }
