@@ -6,6 +6,7 @@
 #include "platform/Camera.h"
 #include "platform/HierarchyVersion.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -68,11 +69,29 @@ void EventSystem::OnEnable() {
 void EventSystem::OnDisable() {
     auto& s = Systems();
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    LetGo();
+}
+
+void EventSystem::LetGo() {
     // A press in progress ends without a click; hovered objects hear that the pointer left.
     if (GameObject* press = m_Pointer.pointerPress.get())
         ExecuteEvent<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(m_Pointer); });
+    if (GameObject* drag = m_Pointer.pointerDrag.get(); drag && m_Pointer.dragging)
+        ExecuteEvent<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(m_Pointer); });
     HandleEnterExit(nullptr);
     m_Pointer = PointerEventData{};
+    m_HaveLastRaycast = false;
+}
+
+void EventSystem::Update() {
+    // Only the current system sends: a scene loaded over another brings its own, and two systems
+    // would deliver every press twice. One that is no longer current lets go of what it held.
+    if (current() != this) {
+        if (m_Pointer.pointerEnter.get() || m_Pointer.pointerPress.get() || m_Pointer.pointerDrag.get()) LetGo();
+        m_WasHeld = Input::GetMouseButton(0);
+        return;
+    }
+    Process();
 }
 
 void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastResult>& out) {
@@ -295,6 +314,13 @@ void EventSystem::Process() {
     const bool touch = Input::touchSupported();
 
     if (pressed) {
+        // A press that was never released (two devices pressing one after the other, a release
+        // lost on the way) ends here, so that what it held hears its release and its drag's end.
+        if (p.pointerPress.get() || p.pointerDrag.get()) {
+            Log::Info("[UI] a new press came before the last one was released; the last one ends here");
+            p.eligibleForClick = false;  // ended, not clicked
+            ReleasePress(over);
+        }
         p.eligibleForClick = true;
         p.delta = glm::vec2(0.0f);
         p.dragging = false;

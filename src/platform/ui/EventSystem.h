@@ -1,6 +1,7 @@
 #pragma once
 // Turns the pointer (engine::Input's mouse, or the first finger) into UI events on the top-most
-// graphic under it.
+// graphic under it. Only the current system (the last one enabled) sends events: a scene loaded
+// additively over another with a system of its own takes the pointer until it is unloaded.
 //
 // Every frame (in its Update) the event system lays out the canvases, finds what the pointer is
 // over (or keeps last frame's answer while the pointer, its button, the hierarchy, the rectangles,
@@ -49,12 +50,14 @@ public:
     // Full raycasts made so far (tests: frames that could reuse the last one do not count).
     long raycasts() const { return m_Raycasts; }
 
-    void Update() override { Process(); }
+    // Processes when this is the current system (the last enabled); see Update in the source.
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     void HandleEnterExit(GameObject* newEnter);
+    void LetGo();
     void ReleasePress(GameObject* currentOver);
     // What the last raycast's answer depends on; equal keys give equal answers.
     struct RaycastKey {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/SpriteArt.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -11,7 +12,19 @@ namespace engine {
 void Image::set_sprite(std::string name) {
     if (name == m_Sprite) return;
     m_Sprite = std::move(name);
+    // Headless runs draw nothing, but a missing or broken picture is still said at once.
+    if (SpriteArt::IsArtName(m_Sprite)) SpriteArt::NativeSize(m_Sprite);
     SetVerticesDirty();
+}
+
+bool Image::SetNativeSize() {
+    const auto size = SpriteArt::NativeSize(m_Sprite);
+    if (!size) return false;
+    RectTransform* rt = rectTransform();
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::horizontal, size->x);
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::vertical, size->y);
+    SetVerticesDirty();
+    return true;
 }
 void Image::set_type(Type t) {
     if (t == m_Type) return;
@@ -59,8 +72,15 @@ glm::vec2 SquareEdge(float degrees) {
 }  // namespace
 
 void Image::OnPopulateMesh(VertexHelper& vh) {
-    const Rect r = rectTransform()->rect();
+    Rect r = rectTransform()->rect();
     const Color32 c = ToColor32(color());
+    if (preserveAspect && r.width > 0.0f && r.height > 0.0f) {
+        if (const auto native = SpriteArt::NativeSize(m_Sprite)) {
+            const float s = std::min(r.width / native->x, r.height / native->y);
+            const glm::vec2 fit = *native * s;
+            r = Rect{r.x + (r.width - fit.x) * 0.5f, r.y + (r.height - fit.y) * 0.5f, fit.x, fit.y};
+        }
+    }
     if (m_Type == Type::simple || m_FillAmount >= 1.0f) {
         vh.AddQuad(r.min(), r.max(), c);
         return;

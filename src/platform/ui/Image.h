@@ -17,8 +17,13 @@ public:
     enum class Type { simple, filled };
     enum class FillMethod { horizontal, vertical, radial360 };
 
-    const std::string& sprite() const { return m_Sprite; }  // empty: none, a plain colour
+    // Empty: none, a plain colour. A picture's name ("dentist/tooth_good", see SpriteArt.h) is
+    // drawn from its SVG file at the size the rectangle has on screen.
+    const std::string& sprite() const { return m_Sprite; }
     void set_sprite(std::string name);
+    // Sizes the rectangle to the picture's own size (its SVG's width and height, in canvas units);
+    // false, changing nothing, when the sprite is not a picture or its file is missing or malformed.
+    bool SetNativeSize();
     Type type() const { return m_Type; }
     void set_type(Type t);
     FillMethod fillMethod() const { return m_FillMethod; }
@@ -32,7 +37,7 @@ public:
     // Corner radius in canvas units; the renderer rounds the rectangle's corners (0: square).
     float cornerRadius() const { return m_CornerRadius; }
     void set_cornerRadius(float r);
-    // Keep the sprite's proportions inside the rectangle (the renderer's business).
+    // Keep a picture's proportions inside the rectangle: drawn as large as fits, centred.
     bool preserveAspect = false;
 
 protected:

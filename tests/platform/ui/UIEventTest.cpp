@@ -8,10 +8,13 @@
 #include "EngineFixture.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasPhysics.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -258,3 +261,99 @@ TEST_F(UIEventTest, AStillPointerReusesItsHitUntilSomethingItDependsOnChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tool as the dentist game holds one: pressed, dragged, and told when the drag ends.
+class DragProbe : public Behaviour,
+                  public IPointerDownHandler,
+                  public IPointerUpHandler,
+                  public IBeginDragHandler,
+                  public IDragHandler,
+                  public IEndDragHandler,
+                  public IPointerClickHandler {
+public:
+    std::vector<std::string> heard;
+    void OnPointerDown(PointerEventData&) override { heard.push_back("down"); }
+    void OnPointerUp(PointerEventData&) override { heard.push_back("up"); }
+    void OnBeginDrag(PointerEventData&) override { heard.push_back("begin"); }
+    void OnDrag(PointerEventData&) override {
+        if (heard.empty() || heard.back() != "drag") heard.push_back("drag");
+    }
+    void OnEndDrag(PointerEventData&) override { heard.push_back("end"); }
+    void OnPointerClick(PointerEventData&) override { heard.push_back("click"); }
+};
+
+}  // namespace
+
+// Pointers that leave the canvas, or press twice without a release between, end the drag cleanly.
+TEST_F(UIEventTest, ADragEndsWhenReleasedOutsideTheWindowOrPressedAgainBeforeARelease) {
+    Canvas* canvas = MakeCanvas();
+    Image* tool = Box(canvas->transform(), "tool", {0, 0}, {100, 100});
+    auto* probe = tool->gameObject()->AddComponent<DragProbe>();
+    using Heard = std::vector<std::string>;
+
+    // Pressed on the tool, dragged out of the window and released there (SDL reports it so).
+    Step({640, 360}, true);
+    Step({700, 400});
+    Step({-300, 2000});
+    Step({-300, 2000}, false, true);
+    EXPECT_EQ(probe->heard, (Heard{"down", "begin", "drag", "up", "end"}));
+
+    // Pressed again while still held (a second device, or a lost release): the first press ends
+    // without a click, and the new one starts.
+    probe->heard.clear();
+    Step({640, 360}, true);
+    Step({660, 380});
+    Step({640, 360}, true);
+    EXPECT_EQ(probe->heard, (Heard{"down", "begin", "drag", "up", "end", "down"}));
+    EXPECT_TRUE(Log::Contains("a new press came before the last one was released", LogLevel::info));
+    Step({640, 360}, false, true);
+    EXPECT_EQ(probe->heard.back(), "click");
+
+    // Presses and releases far outside the canvas reach nothing and break nothing.
+    probe->heard.clear();
+    for (glm::vec2 p : {glm::vec2(-1e6f, 5), glm::vec2(5, 1e9f), glm::vec2(-1, -1)}) {
+        Step(p, true);
+        Step(p, false, true);
+    }
+    EXPECT_TRUE(probe->heard.empty());
+}
+
+// A 2D game loaded additively over a running scene brings its own event system and canvas: one
+// press is one event (only the current event system sends), and after the unload the first scene's
+// system takes the pointer again. Its colliders go with it.
+TEST_F(UIEventTest, AnAdditiveSceneWithItsOwnEventSystemSendsEachEventOnceAndUnloadsCleanly) {
+    SceneManager::RegisterScene("Below", [this] {
+        GameObject::Create("BelowEvents")->AddComponent<EventSystem>();
+        Box(MakeCanvas(0, "Hud")->transform(), "hudButton", {0, 0}, {1280, 720});
+    });
+    SceneManager::RegisterScene("Over", [this] {
+        GameObject::Create("OverEvents")->AddComponent<EventSystem>();
+        Canvas* c = MakeCanvas(10, "Game2D");
+        c->gameObject()->AddComponent<CanvasPhysics>();
+        Image* tool = Box(c->transform(), "tool", {0, 0}, {100, 100});
+        tool->gameObject()->AddComponent<RectCollider2D>()->kind = BodyKind::triggerBody;
+        Box(c->transform(), "target", {20, 0}, {100, 100})->gameObject()->AddComponent<RectCollider2D>();  // on top
+    });
+    SceneManager::LoadScene("Below");
+    auto op = SceneManager::LoadSceneAsync("Over", LoadSceneMode::Additive);
+    Frames(5);
+    ASSERT_TRUE(op->isDone());
+    ASSERT_NE(GameObject::Find("tool"), nullptr);
+    events.clear();
+    Step({640, 360}, true);
+    Step({640, 360}, false, true);
+    EXPECT_EQ(events, (std::vector<std::string>{"exit hudButton", "enter target", "down target", "up target",
+                                                "click target"}));
+
+    auto un = SceneManager::UnloadSceneAsync("Over");
+    Frames(3);
+    ASSERT_TRUE(un->isDone());
+    EXPECT_EQ(GameObject::Find("tool"), nullptr);
+    EXPECT_EQ(EventSystem::current()->gameObject()->name(), "BelowEvents");
+    events.clear();
+    Step({640, 360}, true);
+    Step({640, 360}, false, true);
+    EXPECT_EQ(events, (std::vector<std::string>{"down hudButton", "up hudButton", "click hudButton"}));
+}

@@ -67,6 +67,7 @@
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                            \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                  \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                            \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                          \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)
 
 namespace engine::gl {

@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
 #include "platform/backends/sdl/GlApi.h"
@@ -331,7 +332,18 @@ void SceneRenderer::DrawSprites(const glm::mat4& view, const glm::mat4& viewProj
     m_SpriteRuns.clear();
     for (const SpriteItem& it : m_SpriteItems) {
         const SpriteRenderer& sr = *it.sprite;
-        const unsigned tex = m_Sprites ? m_Sprites->Get(sr.sprite) : 0;
+        unsigned tex = 0;
+        if (m_Sprites) {
+            // The picture's size on screen, from two opposite corners seen through the camera.
+            const glm::vec4 a = viewProj * it.model * glm::vec4(-sr.size * 0.5f, 0.0f, 1.0f);
+            const glm::vec4 b = viewProj * it.model * glm::vec4(sr.size * 0.5f, 0.0f, 1.0f);
+            glm::vec2 px(64.0f);
+            if (a.w > 1e-4f && b.w > 1e-4f) {
+                const glm::vec2 d = glm::abs(glm::vec2(b) / b.w - glm::vec2(a) / a.w) * 0.5f;
+                px = d * glm::vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+            }
+            tex = m_Sprites->Get(sr.sprite, glm::min(px, glm::vec2(4096.0f)));
+        }
         if (m_SpriteRuns.empty() || m_SpriteRuns.back().texture != tex)
             m_SpriteRuns.push_back({tex, static_cast<int>(m_ParticleVerts.size() / kParticleFloats), 0});
         const glm::vec2 h = sr.size * 0.5f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Log.h"
+
 namespace engine {
 namespace {
 
@@ -93,8 +95,20 @@ bool SdlInput::Handle(const SDL_Event& e, InputState& s) {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;
             const glm::vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (e.type == SDL_MOUSEBUTTONDOWN) PointerDown(s, p, ButtonIndex(e.button.button));
-            else PointerUp(s, p, ButtonIndex(e.button.button));
+            const int button = ButtonIndex(e.button.button);
+            // One pointer: while a finger holds it, the mouse's left button does not take it over
+            // (the game would see a second press of a pointer that never let go).
+            if (button == 0 && m_FingerIsPointer) {
+                if (e.type == SDL_MOUSEBUTTONDOWN) Log::Info("[Input] the mouse was pressed while a finger holds the pointer; ignored");
+                return true;
+            }
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                PointerDown(s, p, button);
+            } else {
+                if (button == 0 && (p.x < 0 || p.y < 0 || p.x >= m_DrawableW || p.y >= m_DrawableH))
+                    Log::Debug("[Input] the pointer was released outside the window");
+                PointerUp(s, p, button);
+            }
             return true;
         }
         case SDL_FINGERDOWN:
@@ -112,7 +126,9 @@ bool SdlInput::Handle(const SDL_Event& e, InputState& s) {
                     it->position = p;
                     it->phase = TouchPhase::Began;
                 }
-                if (!m_FingerIsPointer) {
+                if (!m_FingerIsPointer && s.held[0]) {
+                    Log::Info("[Input] a finger touched while the mouse holds the pointer; it moves nothing");
+                } else if (!m_FingerIsPointer) {
                     m_FingerIsPointer = true;
                     m_PointerFinger = e.tfinger.fingerId;
                     PointerDown(s, p, 0);

@@ -1,9 +1,18 @@
 #pragma once
-// Textures for sprites by name. No art ships with the game, so a sprite is drawn as its colour
-// (a white texture), except the shapes made here: "circle" (a disc with a soft edge) and "ring"
-// (its outline). Shared by the world's sprites and the interface.
+// Textures for sprites by name, shared by the world's sprites and the interface.
+//
+// A picture's name ("dentist/tooth_good", see SpriteArt.h) is its SVG file rasterized at the size
+// it is drawn on screen, so it stays sharp at any window size. A name keeps one texture, the
+// largest made so far, with mipmaps so that it also draws cleanly smaller; it is rasterized again
+// only when the picture is drawn noticeably larger than that (an eighth), so a pop-in tween makes
+// a handful of small textures and then none. "circle" (a disc with a soft edge) and "ring" (its
+// outline) are made here; any other name, and a picture whose file is missing or malformed (logged
+// once), is a white texture: the sprite shows as its plain colour.
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 namespace engine {
 
@@ -17,12 +26,27 @@ public:
     // Needs a current GL context.
     void Init();
     unsigned white() const { return m_White; }
-    // The texture for a sprite name (white for an empty or unknown name), made on first use.
-    unsigned Get(const std::string& name);
+    // The texture for a sprite name drawn `pixelSize` pixels large (white for an empty or unknown
+    // name), made on first use.
+    unsigned Get(const std::string& name, glm::vec2 pixelSize = {64.0f, 64.0f});
+    // Pictures rasterized so far (each size counts), and their total time (bench and tests).
+    long rasterizations() const { return m_Rasterizations; }
+    double rasterSeconds() const { return m_RasterSeconds; }
+    // Rasterizes a picture's file at a size into RGBA rows, bottom row first; false when the file
+    // cannot be read or drawn (logged once). No GL needed.
+    static bool Rasterize(const std::string& name, int width, int height, std::vector<unsigned char>& rgba,
+                          int& outWidth, int& outHeight);
 
 private:
+    struct Made {
+        unsigned texture = 0;
+        int width = 0, height = 0;  // 0: not a picture (a shape or white)
+        bool failed = false;
+    };
     unsigned m_White = 0;
-    std::unordered_map<std::string, unsigned> m_Made;
+    std::unordered_map<std::string, Made> m_Made;
+    long m_Rasterizations = 0;
+    double m_RasterSeconds = 0.0;
 };
 
 }  // namespace engine

@@ -93,7 +93,11 @@ bool UiRenderer::Init(SpriteTextures* sprites, std::string* error) {
     return true;
 }
 
-unsigned UiRenderer::SpriteTexture(const std::string& name) { return m_SpriteTextures->Get(name); }
+unsigned UiRenderer::SpriteTexture(const std::string& name, const std::array<glm::vec2, 4>& corners) {
+    // Corners: bottom-left, top-left, top-right, bottom-right, in pixels.
+    const glm::vec2 size(glm::length(corners[3] - corners[0]), glm::length(corners[1] - corners[0]));
+    return m_SpriteTextures->Get(name, size);
+}
 
 void UiRenderer::BeginBatch(int width, int height) {
     m_Width = std::max(1, width);
@@ -175,12 +179,12 @@ void UiRenderer::DrawItem(const UIDrawItem& item) {
                 Label(p.text, p.position, p.fontSize, p.color, p.bold, p.italic, item.font);
             break;
         case UIShape::rounded:
-            RoundedQuad(item.corners.data(), item.cornerRadius, item.color, SpriteTexture(item.sprite));
+            RoundedQuad(item.corners.data(), item.cornerRadius, item.color, SpriteTexture(item.sprite, item.corners));
             break;
         case UIShape::rect:
         case UIShape::filled:
         case UIShape::mesh: {
-            const unsigned tex = SpriteTexture(item.sprite);
+            const unsigned tex = SpriteTexture(item.sprite, item.corners);
             if (item.vertices.empty() || item.indices.empty()) {
                 if (item.shape == UIShape::rect) Quad(item.corners.data(), item.color, tex);
                 break;

@@ -4,11 +4,12 @@
 // is dragged, in pixels with the origin at the bottom left. Canvases placed in the world or in
 // front of a camera come first, overlays last.
 //
-// Sprites come from SpriteTextures (mostly plain colour: no art ships with the game). Text goes
+// Sprites come from SpriteTextures (pictures rasterized at the size they are drawn, else plain colour). Text goes
 // through SDL2_ttf with the DejaVu fonts; the renderer also gives the UI kit its measure, so that
 // layout matches what is drawn.
 #include <cstdint>
 #include <memory>
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,7 +53,8 @@ public:
     void EndBatch();
 
     TextCache& text() { return m_Text; }
-    unsigned SpriteTexture(const std::string& name);
+    unsigned SpriteTexture(const std::string& name, const std::array<glm::vec2, 4>& corners);
+    unsigned SpriteTexture(const std::string& name) { return m_SpriteTextures->Get(name); }
 
 private:
     void DrawItem(const UIDrawItem& item);
