@@ -289,7 +289,9 @@ void AutoPlayer::Update() {
     if (s_StartCash < 0) s_StartCash = player->cash();
     WatchPurchases();
     if (m_Offers.Step()) {
+        // Busy with an offer panel: not idle, and the money series keeps its grid meanwhile.
         Stop(*player);
+        BalanceSamples::Step(engine::Time::timeAsDouble(), engine::Time::deltaTime(), player->cash(), false);
         return;
     }
     glm::vec3 target;

@@ -10,6 +10,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsSettings.h"
 #include "ads/WrenAdsManager.h"
+#include "data/GameSettings.h"
 #include "hospital/Moneycase.h"
 #include "hospital/ModelRoomChangeTrigger.h"
 #include "hospital_ui/Panel_CashBox.h"
@@ -82,7 +83,7 @@ TEST_F(HospitalOffersTest, TheCashBoxComesWithTheFirstSurgicalRoomAndPaysOnlyFor
     ASSERT_NE(box, nullptr);
     ASSERT_NE(panel, nullptr);
     // The tutorial's end releases the surgical room's pad (the tutorial itself is not played here).
-    GameEventManager::GetInstance()->SetEventComplete(ModelRoom::kTutorialEvent);
+    GameEventManager::GetInstance()->SetEventComplete(GameSettings::kTutorialEvent);
     auto* surgical = Room<TreatmentRoom>(RoomType::surgicalRoom1);
     Frames(200, kDt);
     EXPECT_FALSE(box->m_Show) << "no box before the first surgical room is open";

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "support/HospitalRun.h"
+#include "support/HospitalGameFixture.h"
 #include "data/SaveManager.h"
 #include "hospital/GameEventManager.h"
 #include "hospital/ModelMoneyStack.h"
@@ -25,7 +25,7 @@ namespace {
 
 using testing_support::kDt;
 
-class TutorialScenarioTest : public testing_support::HospitalRunTest {
+class TutorialScenarioTest : public testing_support::HospitalGameTest {
 protected:
     TutorialManager* tutorial() const { return TutorialManager::GetInstance(); }
     static std::vector<int> Recorded() {

@@ -33,6 +33,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Prefab.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -84,6 +85,12 @@ protected:
         SceneManager::SetLoadFrames(3);
     }
     void Frame() { ASSERT_TRUE(backend->RunFrame()); }
+    // Frames until a panel's slide has surely ended: the window's frames take real time, which
+    // depends on the machine's load, so a count of frames alone does not say the tween is over.
+    void Settle(int minFrames) {
+        const float until = engine::Time::unscaledTime() + Panel_Slide::kShowSlide + 0.4f;
+        for (int i = 0; i < minFrames || (engine::Time::unscaledTime() < until && i < 2000); ++i) Frame();
+    }
     void Snap(const char* name) {
         pixels = backend->Capture(&w, &h);
         ASSERT_EQ(w, GetParam().w);
@@ -130,7 +137,7 @@ TEST_P(OffersWindowTest, TheCashBoxOfferCoversTheHospitalWithItsAmountAndButtons
     Panel_CashBox* panel = Panel_CashBox::GetInstance();
     ASSERT_NE(panel, nullptr);
     panel->Show(1250);
-    for (int i = 0; i < 40; ++i) Frame();
+    Settle(40);
     Snap("cashbox");
     // The card in the middle of the screen, the hospital dimmed around it.
     const Rect card = ScreenRect(panel->m_PanelLayer);
@@ -157,7 +164,7 @@ TEST_P(OffersWindowTest, TheSpecialChoiceShowsBothLooksAndTheRoomWearsTheHighlig
     PlayerManager::GetInstance()->set_cash(2000);
     // The pad completed: the room shows itself behind the choice.
     dental->DOCheckRoomLevelUp(dental->m_RoomChangeTrigger->cash());
-    for (int i = 0; i < 70; ++i) Frame();
+    Settle(70);
     ASSERT_TRUE(panel->isShown());
     Snap("special");
     EXPECT_EQ(panel->m_TitleText->text(), "Level 3");
