@@ -30,6 +30,8 @@ def sound_report():
         "log_repeats": [{"level": "warning", "template": "door # jammed", "count": 14, "first_hour": 9},
                         {"level": "error", "template": "no sound device", "count": 1, "first_hour": 1}],
         "timeline": [{"time": 100.0, "name": "dentalRoom1 doctor hired"}],
+        "balance": [{"time": float(t), "cash": 100, "cash_earned": t // 10, "cash_spent": 0, "idle_for_cash": 0.0}
+                    for t in range(0, 7201, 10)],
         "a_section_added_later": {"x": 1},
     }
 
@@ -67,6 +69,9 @@ CASES = [
     ("a warning keeps coming", doctor(lambda r: r["log_repeats"].insert(0, {
         "level": "warning", "template": "path # failed", "count": 5000, "first_hour": 300})), 0,
      "FAIL  log: still repeating after the first hour: \"path # failed\" 300 -> 5000"),
+    ("the player stopped earning", doctor(lambda r: r.update(balance=[
+        dict(s, cash_earned=min(s["cash_earned"], 300)) for s in r["balance"]])), 0,
+     "FAIL  economy: nothing collected in game hour(s) 2"),
     ("no log figures", doctor(lambda r: r.pop("log_repeats")), 0, "FAIL  log"),
 ]
 
@@ -98,13 +103,14 @@ for name, report, status, fragment in CASES:
 
 # A run that ended before its first hour: the growth checks are not judged, and it passes.
 short = sound_report()
-short.update(game_seconds=1800.0, memory=[s for s in short["memory"] if s["time"] <= 1800])
+short.update(game_seconds=1800.0, memory=[s for s in short["memory"] if s["time"] <= 1800],
+             balance=[s for s in short["balance"] if s["time"] <= 1800])
 short.pop("pools_first_hour")
 for r in short["log_repeats"]:
     r.pop("first_hour")
 code, out = run(short, 0, "1800")
-if code != 0 or out.count("----") != 3:
-    failures.append(f"the short report: expected a pass with 3 checks not judged, got exit {code}:\n{out}")
+if code != 0 or out.count("----") != 4:
+    failures.append(f"the short report: expected a pass with 4 checks not judged, got exit {code}:\n{out}")
 
 code, out = run("not a report", 0)
 if code != 2:
