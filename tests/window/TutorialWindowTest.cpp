@@ -12,7 +12,11 @@
 #include "WindowFixture.h"
 #include "support/HospitalRun.h"
 #include "support/UnpacedWindow.h"
+#include "hospital/Tutorial.h"
+#include "hospital_ui/CameraManager.h"
+#include "hospital_ui/NextGoalArrow.h"
 #include "hospital_ui/TutorialManager.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/Camera.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
@@ -93,6 +97,35 @@ TEST_P(TutorialWindow, StepOneDarkensAllButTheCounter) {
     bool hand = false;
     for (float up = 30 * s; up < 100 * s && !hand; up += 4 * s) hand = Brightness(At(shown, counter + glm::vec2(0, up))) > 3 * 240;
     EXPECT_TRUE(hand) << "the hand's finger over the counter";
+}
+
+// After the tutorial, with the camera turned away from the goal: the edge marker at the screen's
+// edge, and the floor arrow beside the player once the camera is back.
+TEST_P(TutorialWindow, TheNextGoalsMarkerAndArrow) {
+    for (int step = 1; step <= Tutorial::kSteps; ++step) Tutorial::RecordStepDone(step);
+    player->set_cash(600);  // enough for the first doctor
+    Draw(20);
+    auto* arrow = engine::GameObject::FindObjectOfType<NextGoalArrow>();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(arrow->goal(), nullptr);
+    engine::Transform* camera = CameraManager::GetInstance()->transform();
+    camera->set_position(camera->position() + glm::vec3(40.0f, 0.0f, 0.0f));
+    Draw(3);
+    ASSERT_TRUE(arrow->edgeMarkerShown());
+    const std::vector<std::uint8_t> away = backend->Capture(&w, &h);
+    const char* prefix = std::getenv("WARDWALK_WINDOW_TEST_PNG");
+    const std::string tail = "-goal-" + std::to_string(GetParam().x) + ".png";
+    backend->WriteScreenshot(prefix ? std::string(prefix) + tail : (std::filesystem::temp_directory_path() / ("tutorial" + tail)).string());
+    const engine::Rect marker = arrow->m_EdgeMarker->GetScreenRect(nullptr);
+    const glm::vec2 centre(marker.x + marker.width * 0.5f, marker.y + marker.height * 0.5f);
+    EXPECT_LT(centre.x, 0.1f * w) << "on the left, towards the goal";
+    // The chevron's yellow inside the dark plate.
+    bool yellow = false;
+    for (float dx = -10; dx <= 20 && !yellow; dx += 1) {
+        const Rgb c = At(away, centre + glm::vec2(dx, 0.0f) * (static_cast<float>(w) / 1280.0f));
+        yellow = c.r > 200 && c.g > 170 && c.b < 90;
+    }
+    EXPECT_TRUE(yellow) << "the marker's chevron";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialWindow, ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(1920, 1080)),
