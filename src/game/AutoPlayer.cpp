@@ -1,6 +1,7 @@
 #include "game/AutoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "avatars/PlayerManager.h"
@@ -57,6 +58,7 @@ void AutoPlayer::ResetForTests() {
     s_Timeline.clear();
     s_StartCash = -1;
     BalanceSamples::Reset();
+    s_TutorialAt = -1;
 }
 
 void AutoPlayer::PublishCounters() {
@@ -76,6 +78,7 @@ void AutoPlayer::PublishCounters() {
     engine::Counters::Set("rooms_total", roomsTotal);
     engine::Counters::Set("doctors_total", doctorsTotal);
     engine::Counters::Set("tutorial_done", Tutorial::IsFinished() ? 1 : 0);
+    if (s_TutorialAt >= 0) engine::Counters::Set("tutorial_seconds", static_cast<std::int64_t>(std::ceil(s_TutorialAt)));
     engine::Counters::Set("events_completed",
                           static_cast<std::int64_t>(GameEventManager::GetInstance()->completeEvents().size()));
     if (PlayerManager* player = PlayerManager::GetInstance()) {
@@ -91,7 +94,7 @@ void AutoPlayer::WatchPurchases() {
     const double now = engine::Time::timeAsDouble();
     // The tutorial ends with its event; one already complete when first seen was not done now.
     const bool tutorialOver = GameEventManager::GetInstance()->IsEventComplete(Tutorial::kEvent);
-    if (tutorialOver && !m_TutorialOver && m_Watching) s_Timeline.push_back({now, "tutorial done"});
+    if (tutorialOver && !m_TutorialOver && m_Watching) s_TutorialAt = now;
     m_TutorialOver = tutorialOver;
     m_Watching = true;
     for (ModelRoom* room : rooms) {

@@ -40,7 +40,8 @@ public:
     // Every purchase of this run, in order.
     static const std::vector<Purchase>& timeline() { return s_Timeline; }
     // Sets the counters rooms_unlocked, doctors_hired (what stands unlocked and hired now,
-    // including what a new game starts with), tutorial_done (1 once every step is recorded),
+    // including what a new game starts with), tutorial_done (1 once every step is recorded) and
+    // tutorial_seconds (the game second the tutorial ended in, when it ended in this run),
     // events_completed, and start_cash / player_cash (the
     // player's cash when the automatic player first saw it, and now).
     static void PublishCounters();
@@ -69,6 +70,7 @@ private:
     static inline bool s_Enabled = false;
     static inline std::vector<Purchase> s_Timeline;
     static inline int s_StartCash = -1;
+    static inline double s_TutorialAt = -1;  // game time the tutorial ended in this run
 
     // The cash box and the special levels' choice: taps on their panels.
     AutoPlayerOffers m_Offers;

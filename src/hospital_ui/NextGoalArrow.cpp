@@ -11,6 +11,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -35,9 +36,9 @@ void Piece(GameObject* parent, const char* name, const glm::vec3& at, float yaw,
 // A flat arrow lying on the floor, pointing along its local +z.
 GameObject* BuildFloorArrow() {
     GameObject* root = GameObject::Create("NextGoalArrow");
-    Piece(root, "Shaft", {0.0f, 0.03f, -0.15f}, 0.0f, {0.16f, 0.04f, 0.55f});
-    Piece(root, "Left", {-0.13f, 0.03f, 0.2f}, 45.0f, {0.16f, 0.04f, 0.42f});
-    Piece(root, "Right", {0.13f, 0.03f, 0.2f}, -45.0f, {0.16f, 0.04f, 0.42f});
+    Piece(root, "Shaft", {0.0f, 0.03f, -0.22f}, 0.0f, {0.24f, 0.04f, 0.8f});
+    Piece(root, "Left", {-0.19f, 0.03f, 0.29f}, 45.0f, {0.24f, 0.04f, 0.62f});
+    Piece(root, "Right", {0.19f, 0.03f, 0.29f}, -45.0f, {0.24f, 0.04f, 0.62f});
     return root;
 }
 
@@ -125,7 +126,11 @@ void NextGoalArrow::Update() {
     float angle = 0.0f;
     const glm::vec2 screenSize(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
     glm::vec2 local(0.0f);
-    if (!camera || !parent || !EdgePoint(camera->WorldToScreenPoint(to), screenSize, kEdgeMargin, edge, angle) ||
+    // The margin is in canvas units, so the marker keeps clear of the edge at every size.
+    const engine::Image* plate = marker ? marker->GetComponent<engine::Image>() : nullptr;
+    const float scale = plate && plate->canvas() ? plate->canvas()->scaleFactor() : 1.0f;
+    if (!camera || !parent ||
+        !EdgePoint(camera->WorldToScreenPoint(to), screenSize, kEdgeMargin * scale, edge, angle) ||
         !RectTransform::ScreenPointToLocalPointInRectangle(parent, edge, nullptr, local)) {
         ShowEdge(false);
         return;

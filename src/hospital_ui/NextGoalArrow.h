@@ -22,7 +22,7 @@ public:
     static constexpr float kChooseEvery = 0.25f;  // seconds
     static constexpr float kArrowOut = 1.3f;      // metres from the player
     static constexpr float kNear = 1.8f;          // metres: at the goal, nothing to point at
-    static constexpr float kEdgeMargin = 56.0f;   // pixels kept from the screen's edge
+    static constexpr float kEdgeMargin = 56.0f;   // canvas units from the screen's edge to the marker's middle
 
     engine::ObjectRef<engine::GameObject> m_FloorArrow;
     engine::ObjectRef<engine::RectTransform> m_EdgeMarker;

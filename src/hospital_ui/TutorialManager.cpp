@@ -1,5 +1,6 @@
 #include "hospital_ui/TutorialManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "avatars/PlayerManager.h"
@@ -167,10 +168,11 @@ void TutorialManager::SetShown(bool shown) {
 }
 
 glm::vec2 TutorialManager::HandPosition(const glm::vec2& local, const glm::vec2& halfSize) {
-    // The authored box, and within the screen however narrow it is.
-    const glm::vec2 room = glm::max(halfSize - glm::vec2(kHandMargin), glm::vec2(0.0f));
-    const glm::vec2 limit = glm::min(kHandClamp, room);
-    return glm::clamp(local, -limit, limit);
+    // The authored box, and within the screen however small it is.
+    const float side = std::max(0.0f, std::min(kHandClamp.x, halfSize.x - kHandMargin - kHandSize.x * 0.5f));
+    const float top = std::min(kHandClamp.y, halfSize.y - kHandSize.y - kHandBob);
+    const float bottom = std::max(-kHandClamp.y, -(halfSize.y - kHandMargin));
+    return {std::clamp(local.x, -side, side), std::clamp(local.y, std::min(bottom, top), top)};
 }
 
 void TutorialManager::FollowOnScreen(const glm::vec3& world) {
@@ -245,7 +247,7 @@ TutorialManager* TutorialManager::Build(engine::Transform* hud) {
     Wren::TipCellWorld::ApplyLook(box, tip);
 
     GameObject* handGo = engine::CreateUIObject("Hand", t);
-    RectTransform* hand = RectTransform::Of(handGo, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {110.0f, 150.0f});
+    RectTransform* hand = RectTransform::Of(handGo, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, kHandSize);
     DrawHand(handGo->transform());
 
     GameObject* target = GameObject::Create("TutorialStep2Target");

@@ -37,6 +37,7 @@ public:
     static constexpr glm::vec2 kHandClamp{500.0f, 640.0f};
     static constexpr float kHandMargin = 60.0f;     // kept from the canvas's edges
     static constexpr float kHandBob = 14.0f;        // canvas units the hand bobs up
+    static constexpr glm::vec2 kHandSize{110.0f, 150.0f};
     static constexpr glm::vec2 kHoleSize{280.0f, 220.0f};  // the lit rectangle round the target
     static constexpr glm::vec4 kMaskColour{0.0f, 0.0f, 0.0f, 0.5f};
 
@@ -60,8 +61,9 @@ public:
     void TutorialStepDone(int step) override;
     void Hide() override;
 
-    // Where the hand goes for a target at `local` (canvas units from the centre) on a canvas
-    // `halfSize` across from its centre.
+    // Where the hand's fingertip goes for a target at `local` (canvas units from the centre) on a
+    // canvas `halfSize` across from its centre: the hand, drawn up from the fingertip, stays whole
+    // on the screen.
     static glm::vec2 HandPosition(const glm::vec2& local, const glm::vec2& halfSize);
 
     // Builds the hand, tip box and mask under the HUD's screen canvas `hud`, the world arrow, and

@@ -53,6 +53,10 @@ TEST_F(AutoPlayerTest, ANewGamePlaysItselfToEveryRoomAndDoctorWithinTheHour) {
     EXPECT_EQ(c.value("doctors_hired", 0), 5);
     EXPECT_GE(c.value("events_completed", 0), 8);
     EXPECT_GT(c.value("rewarded_watched", 0), 0) << "the cash box and the video looks are taken when worth it";
+    // The tutorial first, played through like the rest, within two minutes.
+    EXPECT_EQ(c.value("tutorial_done", 0), 1);
+    EXPECT_GT(c.value("tutorial_seconds", 0), 0);
+    EXPECT_LE(c.value("tutorial_seconds", 1000), 120);
     EXPECT_EQ(c.value("start_cash", -1) + c.value("cash_earned", 0) - c.value("cash_spent", 0), c.value("player_cash", -2))
         << "no money made or lost on the way";
 

@@ -19,6 +19,7 @@
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -203,6 +204,18 @@ TEST_F(TutorialScenarioTest, AfterTheTutorialTheArrowPointsToWhatCanBePaidNeverA
     const glm::vec3 arrowAt = engine::GameObject::Find("NextGoalArrow")->transform()->position() - At();
     EXPECT_NEAR(glm::length(glm::vec2(arrowAt.x, arrowAt.z)), NextGoalArrow::kArrowOut, 0.05f);
     EXPECT_GT(glm::dot(glm::normalize(glm::vec2(arrowAt.x, arrowAt.z)), glm::normalize(glm::vec2(to.x, to.z))), 0.99f);
+
+    // On the screen the goal needs no edge marker; with the camera turned away it gets one, on the
+    // side towards the goal.
+    EXPECT_FALSE(arrow->edgeMarkerShown());
+    engine::Transform* camera = CameraManager::GetInstance()->transform();
+    camera->set_position(camera->position() + glm::vec3(60.0f, 0.0f, 0.0f));
+    Frames(1, kDt);
+    EXPECT_TRUE(arrow->edgeMarkerShown());
+    EXPECT_LT(arrow->m_EdgeMarker->anchoredPosition().x, -500.0f) << "at the left edge";
+    camera->set_position(camera->position() - glm::vec3(60.0f, 0.0f, 0.0f));
+    Frames(1, kDt);
+    EXPECT_FALSE(arrow->edgeMarkerShown());
 
     // Too little for any pad: the money in the reception's stack is the goal.
     player->set_cash(0);

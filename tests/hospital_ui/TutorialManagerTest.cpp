@@ -25,8 +25,11 @@ namespace {
 
 using engine::GameObject;
 
-TEST(TutorialHand, StaysInItsBoxAndOnTheScreen) {
+TEST(TutorialHand, StaysInItsBoxAndWholeOnTheScreen) {
     const glm::vec2 half{640.0f, 360.0f};  // the 1280x720 canvas
+    // The hand is drawn up from its fingertip: above it there must be room for the whole hand.
+    const float top = 360.0f - TutorialManager::kHandSize.y - TutorialManager::kHandBob;
+    const float bottom = -(360.0f - TutorialManager::kHandMargin);
     const struct {
         glm::vec2 local;
         glm::vec2 half;
@@ -35,10 +38,10 @@ TEST(TutorialHand, StaysInItsBoxAndOnTheScreen) {
         {{100, -50}, half, {100, -50}},              // on the screen: where the target is
         {{5000, 0}, half, {500, 0}},                 // far right: the authored box
         {{-5000, 0}, half, {-500, 0}},
-        {{0, 5000}, half, {0, 300}},                 // far up: the screen's edge, less the margin
-        {{0, -5000}, half, {0, -300}},
+        {{0, 5000}, half, {0, top}},                 // far up: the screen's edge, the hand whole
+        {{0, -5000}, half, {0, bottom}},
         {{5000, 5000}, {960.0f, 900.0f}, {500, 640}},  // a tall screen: the authored box again
-        {{-5000, -5000}, {30.0f, 30.0f}, {0, 0}},      // a screen smaller than the margin
+        {{-5000, 5000}, {30.0f, 30.0f}, {0, 30.0f - 164.0f}},  // smaller than the hand: at least defined
     };
     for (const auto& c : cases) {
         const glm::vec2 at = TutorialManager::HandPosition(c.local, c.half);
