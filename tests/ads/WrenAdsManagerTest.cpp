@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ads/AdsManager.h"
+#include "ads/AdsServices.h"
 #include "ads/AdsTestFixture.h"
 #include "framework/TipCellWorld.h"
 #include "platform/Camera.h"
@@ -115,6 +116,30 @@ TEST_F(WrenAdsManagerTest, ARewardedVideoClosedEarlyCallsOnlyTheFailureAndLogsIt
     // The next one is asked for as soon as it closes.
     EXPECT_EQ(net->Count("Load", AdFormat::rewarded), 2);
     EXPECT_TRUE(Log::Contains("视频广告关闭 "));
+}
+
+// The settings panel's analytics switch: off, the running service hears nothing more (the
+// advert itself still plays and pays); on again, events go through once more.
+TEST_F(WrenAdsManagerTest, AnalyticsSwitchedOffMidRunLogsNothingMore) {
+    StartAds();
+    ads->Analytics("probe");
+    EXPECT_EQ(analytics->Count("probe"), 1);
+    SetAnalyticsChosen(false);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(kAnalyticsPreference, -1), 0);
+    ads->Analytics("probe");
+    int success = 0, failure = 0;
+    net->SetReady(AdFormat::rewarded, true);
+    ads->ShowVideoAds([&] { ++success; }, [&] { ++failure; });
+    net->Emit(AdEventKind::displayed, AdFormat::rewarded);
+    net->Emit(AdEventKind::rewardReceived, AdFormat::rewarded);
+    net->Emit(AdEventKind::hidden, AdFormat::rewarded);
+    EXPECT_EQ(success, 1);
+    EXPECT_EQ(analytics->Count("probe"), 1);
+    EXPECT_EQ(analytics->Count("ad_rewarded_success"), 0);
+    SetAnalyticsChosen(true);
+    ads->Analytics("probe");
+    EXPECT_EQ(analytics->Count("probe"), 2);
+    EXPECT_TRUE(AnalyticsRunning());
 }
 
 TEST_F(WrenAdsManagerTest, ARewardedVideoThatFailsToShowCallsTheFailureAndLoadsAgain) {

@@ -122,4 +122,47 @@ TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcros
         << "the hired doctor treats on its own";
 }
 
+// A restart restores the rooms' records and the customers who wait in line, not characters
+// (they are never saved): a patient already lying on a bed is not brought back. Nothing the player
+// earned goes with them: the registration fee is in the reception's stack, which is kept; the
+// treatment fee would only be earned at the end. The bed is free after the restart and takes the
+// next patient.
+TEST_F(HospitalPlaysTest, APatientOnABedAtARestartIsNotBroughtBackAndNothingEarnedGoesWithThem) {
+    const glm::vec3 counter = Point("receptionDesk/ActionSpots/0");
+    const int startCash = player->cash();
+    ASSERT_TRUE(RunUntil([&] { return !reception->waitLine()->isEmpty(); }, 30.0f));
+    ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}, counter}));
+    ASSERT_TRUE(RunUntil([] { return engine::Counters::Get("customers_served") >= 1; }, 10.0f));
+    // Nobody treats in the dental room (no doctor, the player away from it): the patient lies
+    // down and waits there. The player steps back so that no one else is registered (the way
+    // may cross the reception's stack and collect the fee).
+    ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}}));
+    ASSERT_TRUE(RunUntil([&] { return dental->customers()[0].isReady(); }, 30.0f)) << "the patient lies down";
+    ASSERT_TRUE(RunUntil([&] { return reception->cashInStack() + player->cash() > startCash; }, 2.0f))
+        << "the registration fee arrived";
+    const int receptionStack = reception->cashInStack();
+    const int cash = player->cash();
+    const int dentalStack = dental->cashInStack();
+    const int dentalWaiting = dental->waitLine()->GetWaitNum();
+
+    Restart();
+    EXPECT_EQ(reception->cashInStack(), receptionStack) << "the fee for the registration is kept";
+    EXPECT_EQ(player->cash(), cash);
+    EXPECT_EQ(dental->cashInStack(), dentalStack);
+    EXPECT_EQ(dental->waitLine()->GetWaitNum(), dentalWaiting);
+    for (const auto& bed : dental->customers()) {
+        EXPECT_EQ(bed.customer, nullptr);
+        EXPECT_FALSE(bed.isMoveToAction);
+    }
+
+    // The free bed takes the next patient the player registers.
+    ASSERT_TRUE(RunUntil([&] { return !reception->waitLine()->isEmpty(); }, 30.0f));
+    ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}, counter}));
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& bed : dental->customers())
+            if (bed.isReady()) return true;
+        return false;
+    }, 60.0f)) << "a new patient lies down after the restart";
+}
+
 }  // namespace

@@ -297,6 +297,22 @@ TEST_F(SdlWindowTest, F11TogglesFullScreen) {
     EXPECT_FALSE(Screen::fullScreen());
 }
 
+// What the settings panel asks: the window takes a request up at its next frame, once, and a
+// request for what the window already is changes nothing.
+TEST_F(SdlWindowTest, AFullScreenRequestIsTakenUpAtTheNextFrame) {
+    Frame();
+    Screen::RequestFullScreen(true);
+    Frame();
+    EXPECT_TRUE(Screen::fullScreen());
+    EXPECT_EQ(Screen::TakeFullScreenRequest(), -1) << "taken once";
+    Screen::RequestFullScreen(true);
+    Frame();
+    EXPECT_TRUE(Screen::fullScreen());
+    Screen::RequestFullScreen(false);
+    Frame();
+    EXPECT_FALSE(Screen::fullScreen());
+}
+
 TEST(SdlWithoutDisplay, InitFailsWithAClearError) {
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display ? display : "";
