@@ -10,7 +10,7 @@
 #include <string>
 
 #include "WindowFixture.h"
-#include "support/HospitalRun.h"
+#include "support/HospitalGameFixture.h"
 #include "support/UnpacedWindow.h"
 #include "hospital/Tutorial.h"
 #include "hospital_ui/CameraManager.h"
@@ -26,7 +26,7 @@ using testing_support::Rgb;
 
 int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
-class TutorialWindow : public testing_support::HospitalRunTest, public ::testing::WithParamInterface<glm::ivec2> {
+class TutorialWindow : public testing_support::HospitalGameTest, public ::testing::WithParamInterface<glm::ivec2> {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -34,10 +34,10 @@ protected:
         backend = testing_support::OpenUnpacedWindow(GetParam().x, GetParam().y, &error);
         ASSERT_NE(backend, nullptr) << error;
         ASSERT_EQ(backend->drawableWidth(), GetParam().x);
-        HospitalRunTest::SetUp();
+        HospitalGameTest::SetUp();
     }
     void TearDown() override {
-        HospitalRunTest::TearDown();
+        HospitalGameTest::TearDown();
         if (backend) backend->Shutdown();
     }
     void Draw(int frames) {
