@@ -17,6 +17,7 @@
 #include "hospital/ModelRoomChangeTrigger.h"
 #include "hospital/PlayerWallet.h"
 #include "hospital/ReceptionDesk.h"
+#include "hospital/RestRoom.h"
 #include "hospital/RoomManager.h"
 #include "hospital/TreatmentRoom.h"
 #include "hospital/Tutorial.h"
@@ -63,7 +64,8 @@ void AutoPlayer::ResetForTests() {
 
 void AutoPlayer::PublishCounters() {
     // The counters the game keeps as things happen, present even when nothing of the kind happened.
-    for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups", "rewarded_watched"})
+    for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups", "rewarded_watched",
+                             "drinks"})
         engine::Counters::Add(name, 0);
     std::int64_t rooms = 0, doctors = 0, roomsTotal = 0, doctorsTotal = 0;
     for (ModelRoom* room : RoomManager::GetInstance()->GetAllRooms()) {
@@ -72,6 +74,8 @@ void AutoPlayer::PublishCounters() {
         ++roomsTotal;
         doctorsTotal += room->m_NPCChangeTrigger != nullptr;
     }
+    // The store has no record of its own: it stands open with the rest room.
+    if (RestRoom* rest = RestRoom::GetInstance(); rest && rest->m_StoreRoom && rest->m_StoreRoom->isUnlocked()) ++rooms;
     engine::Counters::Set("rooms_unlocked", rooms);
     engine::Counters::Set("doctors_hired", doctors);
     // What the whole hospital holds, so a report can tell when all of it was bought.
@@ -179,6 +183,8 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
                 return true;
             }
     }
+
+    if (Buckets(player, target)) return true;
 
     // The stacks: the biggest, and what they hold together.
     ModelRoom* biggest = nullptr;

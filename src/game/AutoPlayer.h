@@ -4,7 +4,9 @@
 // player would see and picks one errand:
 //   1. a pay pad it can pay in full: the cheapest one; it stands on it until the pad completes;
 //      then the cash box, when its offer is worth a video's time (AutoPlayerOffers);
-//   2. a patient lying on a bed where no doctor works: it stands at that bed's spot;
+//   2. a patient lying on a bed where no doctor works: it stands at that bed's spot; then, while
+//      no porter works, buckets: it fetches a load at the store's shelf when a water machine has
+//      run dry and takes what it carries to a machine that can take it;
 //   3. money in the stacks that would buy the cheapest pad: it collects the biggest stack;
 //   4. patients waiting at the reception with no receptionist and a treatment room with room: it
 //      works the counter;
@@ -47,8 +49,8 @@ public:
     static void PublishCounters();
     static void ResetForTests();
 
-    // The errand now, for tests and the log: "pad", "cashbox", "treat", "collect", "counter",
-    // "wait" or "".
+    // The errand now, for tests and the log: "pad", "cashbox", "treat", "buckets", "collect",
+    // "counter", "wait" or "".
     const std::string& errand() const { return m_Errand; }
 
     void Update() override;
@@ -88,6 +90,14 @@ private:
     double m_OnPadSince = -1;
     engine::ObjectRef<ModelChangeTrigger> m_RestingPad;
     double m_RestingUntil = 0;
+    // Buckets: empty-handed to the store's shelf while a machine has run dry and no porter works,
+    // and with buckets to a machine that can take them (AutoPlayerBuckets.cpp).
+    bool Buckets(PlayerManager& player, glm::vec3& target);
+    engine::ObjectRef<engine::Behaviour> m_BucketSpot;
+    double m_OnBucketSpotSince = -1;
+    int m_BucketsWhenOn = 0;
+    engine::ObjectRef<engine::Behaviour> m_RestingBucketSpot;
+    double m_BucketSpotRestUntil = 0;
     // Collecting: a stack only pays out when the player walks into it, so one that filled up
     // while the player stood on it is left and walked into again.
     bool Collect(ModelRoom& room, PlayerManager& player, glm::vec3& target);

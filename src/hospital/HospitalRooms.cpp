@@ -14,6 +14,7 @@
 #include "hospital/PayPadLook.h"
 #include "hospital/QueueScenario.h"
 #include "hospital/ReceptionDesk.h"
+#include "hospital/RestRoom.h"
 #include "hospital/TreatmentRoom.h"
 #include "hospital/UI_Progress.h"
 #include "platform/Animator.h"
@@ -71,7 +72,7 @@ ModelGate* BuildGate(Transform* gate, const HospitalLayout::Gate& g, const Hospi
     return gate->gameObject()->AddComponent<ModelGate>();
 }
 
-template <typename Action>
+template <typename Action, typename Bar = UI_Progress>
 std::vector<Action*> BuildSpots(Transform* room, const HospitalLayout::Room& plan, const HospitalLayout::ModelLooks& look) {
     std::vector<Action*> spots;
     for (std::size_t i = 0; i < plan.actionSpots.size(); ++i) {
@@ -80,7 +81,7 @@ std::vector<Action*> BuildSpots(Transform* room, const HospitalLayout::Room& pla
         auto* sensor = at->gameObject()->AddComponent<ModelSensor>();
         sensor->halfExtents = look.actionSpotSize * 0.5f;
         auto* action = at->gameObject()->AddComponent<Action>();
-        action->m_Progress = UI_Progress::Build(at, {0.0f, look.progressHeight, 0.0f});
+        action->m_Progress = Bar::Build(at, {0.0f, look.progressHeight, 0.0f});
         action->m_ActionNPCAngle = {0.0f, plan.actionSpots[i].yaw, 0.0f};
         spots.push_back(action);
     }
@@ -187,6 +188,33 @@ void BuildTreatmentRoom(Transform* t, const HospitalLayout::Room& plan, const Ho
     BuildSpecialLooks(t, layout, *room);
 }
 
+// The machines with their tops and supply places, the queue, the porter's template and wait point.
+RestRoom* BuildRestRoom(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout& layout) {
+    auto spots = BuildSpots<RestRoom_Action, RestRoom_Progress>(t, plan, layout.models());
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        const std::string machine = "WaterMachines/" + std::to_string(i);
+        spots[i]->m_MachinePosition = Child(t, machine);
+        const std::size_t places = i < plan.waterMachines.size() ? plan.waterMachines[i].supply.size() : 0;
+        for (std::size_t j = 0; j < places; ++j)
+            if (Transform* place = Child(t, machine + "/Supply/" + std::to_string(j))) spots[i]->m_BucketPositions.push_back(place);
+    }
+    Restroom_NPC::RegisterTemplate(t->gameObject()->scene());
+    WaitLine* line = BuildWaitLine<WaitLine>(Child(t, "Queue"));
+    auto* room = BuildRoom<RestRoom>(t, plan, layout);
+    room->m_WaitLine = line;
+    room->m_RoomActions.assign(spots.begin(), spots.end());
+    room->waitPoint = Child(t, "WaitPoint");
+    return room;
+}
+
+RestRoom_Store* BuildRestRoomStore(Transform* t, const HospitalLayout::Room& plan, const HospitalLayout& layout) {
+    auto spots = BuildSpots<RestRoom_StoreAction>(t, plan, layout.models());
+    auto* store = BuildRoom<RestRoom_Store>(t, plan, layout);
+    store->m_RoomActions.assign(spots.begin(), spots.end());
+    store->waitPoint = Child(t, "WaitPoint");
+    return store;
+}
+
 }  // namespace
 
 void BuildHospitalRooms(GameObject* hospital, const HospitalLayout& layout) {
@@ -196,6 +224,9 @@ void BuildHospitalRooms(GameObject* hospital, const HospitalLayout& layout) {
     if (!engine::ObjectPools::Find(std::string(ModelMoney::kPoolID)))
         engine::ObjectPools::Create(std::string(ModelMoney::kPoolID), hospital->scene());
     ModelMoney::RegisterTemplate(layout.money());
+    RestRoomBuckets::RegisterTemplate(hospital->scene());
+    RestRoom* restRoom = nullptr;
+    RestRoom_Store* store = nullptr;
     for (const HospitalLayout::Room& plan : layout.rooms()) {
         Transform* t = hospital->transform()->Find(RoomTypeName(plan.type));
         if (!t) {
@@ -208,9 +239,12 @@ void BuildHospitalRooms(GameObject* hospital, const HospitalLayout& layout) {
             case RoomType::dentalRoom2:
             case RoomType::surgicalRoom1:
             case RoomType::surgicalRoom2: BuildTreatmentRoom(t, plan, layout); break;
-            default: break;  // the rest room and its store come with their own behaviour
+            case RoomType::restroom: restRoom = BuildRestRoom(t, plan, layout); break;
+            case RoomType::restroomStore: store = BuildRestRoomStore(t, plan, layout); break;
+            default: break;
         }
     }
     // The cash box in the hall, hidden until the first surgical room is open.
     Moneycase::Build(hospital, layout);
+    if (restRoom) restRoom->m_StoreRoom = store;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Puts the model objects into a built hospital, from the floor plan: each room's behaviour (the
-// reception, the dental and surgical rooms) with its trigger volume, wait line, action spots with
-// their bars, beds, pads, money stack, door and camera pose. The rest room and its store stay
-// furniture until they are built. The rooms start on "message.init" (Scene_Game).
+// reception, the dental and surgical rooms, the rest room and its store) with its trigger volume,
+// wait line, action spots with their bars, beds, pads, money stack, door and camera pose; the rest
+// room's water machines with their supply places and the store's shelf. The rooms start on "message.init" (Scene_Game).
 namespace engine {
 class GameObject;
 }

@@ -13,12 +13,14 @@
 #include "hospital/IHospitalPanels.h"
 #include "hospital/IRoomCamera.h"
 #include "hospital/IMiniGameButton.h"
+#include "hospital/RestRoom.h"
 #include "hospital/Tutorial.h"
 #include "hospital/UI_Progress.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Transform.h"
 
 // --- the room ---
@@ -106,8 +108,14 @@ void TreatmentRoom::OnActionComplete(int index) {
     if (customer) engine::Counters::Add("treatments_done");
     const int fee = TreatmentFee();
     if (fee > 0) GetCash(fee, index);
-    // The rest room is not built yet: it is never ready, so every treated patient goes home.
-    if (customer) AvatarManager::GetInstance()->LeaveHospital(customer);
+    if (!customer) return;
+    // On to the rest room by its rate, while it can take them; otherwise home.
+    const float draw = engine::Random::value();
+    RestRoom* rest = RestRoom::GetInstance();
+    if (rest && GameSettings::GetInstance().restroomData.inRoomRate >= draw && rest->isReady())
+        AvatarManager::GetInstance()->QueueupRoom(customer, rest->waitLine(), true);
+    else
+        AvatarManager::GetInstance()->LeaveHospital(customer);
 }
 
 const TreatmentRoom::SpecialLevelupProperty* TreatmentRoom::SpecialsOf(int level) const {

@@ -2,7 +2,7 @@
 // A dental or surgical room: a free bed takes the first customer of the room's wait line, who
 // walks there and lies down; the room's doctor (sent only to a bed where someone lies) or the
 // player at the bed's spot treats them; a finished treatment earns the treatment fee and the
-// customer leaves the hospital (the rest room is never ready yet). Some treatments are drawn as
+// customer goes on to the rest room (drawn by its rate, while it is ready) or leaves the hospital. Some treatments are drawn as
 // mini-game treatments (miniGame.rate): they take miniGame.actionTime, and while the player is
 // inside the room the mini-game button offers them.
 //

@@ -16,8 +16,7 @@
 
 namespace {
 
-// The bar's look in canvas units (the canvas is 0.01 m per unit).
-constexpr glm::vec2 kBarSize{160.0f, 34.0f};
+constexpr glm::vec2 kBarSize = UI_Progress::kSize;
 constexpr glm::vec4 kBackColor{0.13f, 0.15f, 0.18f, 0.85f};
 constexpr glm::vec4 kMiniGameBackColor{0.96f, 0.72f, 0.18f, 0.95f};
 
@@ -33,15 +32,22 @@ engine::Image* Rect(const char* name, engine::Transform* parent, const glm::vec2
 }  // namespace
 
 UI_Progress* UI_Progress::Build(engine::Transform* parent, const glm::vec3& localPosition) {
+    return BuildOn<UI_Progress>(parent, localPosition);
+}
+
+engine::GameObject* UI_Progress::MakeCanvas(engine::Transform* parent, const glm::vec3& localPosition) {
     engine::GameObject* root = engine::CreateUIObject("UI_Progress", parent);
     root->transform()->set_localPosition(localPosition);
     root->transform()->set_localScale(glm::vec3(0.0f));
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::worldSpace;
     engine::RectTransform::Of(root)->set_sizeDelta(kBarSize);
-    auto* bar = root->AddComponent<UI_Progress>();
+    return root;
+}
 
-    engine::GameObject* layer = engine::CreateUIObject("Layer", root->transform());
+void UI_Progress::BuildLook() {
+    UI_Progress* bar = this;
+    engine::GameObject* layer = engine::CreateUIObject("Layer", transform());
     engine::RectTransform::Of(layer)->set_sizeDelta(kBarSize);
     bar->m_Layer = layer->transform();
 
@@ -73,7 +79,6 @@ UI_Progress* UI_Progress::Build(engine::Transform* parent, const glm::vec3& loca
 
     bar->set_isMiniGame(false);
     bar->Init();
-    return bar;
 }
 
 void UI_Progress::SetLogOwner(RoomType room, std::function<bool()> logEnabled) {

@@ -19,6 +19,7 @@
 
 #include "data/RoomType.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Tween.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ public:
     static constexpr glm::vec4 kDoneColor{0.0f, 1.0f, 0.0f, 1.0f};
     // The world-space canvas's scale while the owner is shown.
     static constexpr float kCanvasScale = 0.01f;
+    // The bar's size in canvas units (the canvas is 0.01 m per unit).
+    static constexpr glm::vec2 kSize{160.0f, 34.0f};
 
     // Scene data (Build fills them).
     bool m_Remeber = true;     // Show keeps the fill and text it finds; false starts from full and "0%"
@@ -80,14 +83,25 @@ public:
 
     void OnDestroy() override;
 
+protected:
+    // A bar of kind `Bar` with the whole look, for the kinds that add to it.
+    template <typename Bar>
+    static Bar* BuildOn(engine::Transform* parent, const glm::vec3& localPosition) {
+        auto* bar = MakeCanvas(parent, localPosition)->AddComponent<Bar>();
+        bar->BuildLook();
+        return bar;
+    }
+    float m_ProgressValue = 0.0f;
+
 private:
+    static engine::GameObject* MakeCanvas(engine::Transform* parent, const glm::vec3& localPosition);
+    void BuildLook();
     void Log(const char* format) const;
     void KillTweens();
     void StartDrain(float actionTime);
 
     bool m_IsHide = true;
     bool m_IsRunning = false;
-    float m_ProgressValue = 0.0f;
     RoomType m_LogRoom = RoomType::nil;
     std::function<bool()> m_LogEnabled;
 };

@@ -36,21 +36,24 @@ protected:
 };
 
 // The balance's measure, too: from a new game the first purchase comes within three minutes, and
-// within the hour every treatment room stands unlocked with its doctor, and the receptionist is hired.
+// within the hour every room stands unlocked with its doctor, and the receptionist and the porter
+// are hired.
 TEST_F(AutoPlayerTest, ANewGamePlaysItselfToEveryRoomAndDoctorWithinTheHour) {
     const auto report = Play("a", 3600, 1);
     ASSERT_TRUE(report.is_object());
     const auto& c = report["counters"];
     for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "rooms_unlocked",
-                             "doctors_hired", "levelups", "events_completed"})
+                             "doctors_hired", "levelups", "events_completed", "drinks"})
         EXPECT_TRUE(c.contains(name)) << name;
     EXPECT_GT(c.value("customers_served", 0), 10);
     EXPECT_GT(c.value("treatments_done", 0), 10);
     EXPECT_GT(c.value("cash_spent", 0), 0);
-    // The reception and the four treatment rooms (a new game starts with the first two), each
-    // with its doctor or receptionist.
-    EXPECT_EQ(c.value("rooms_unlocked", 0), 5);
-    EXPECT_EQ(c.value("doctors_hired", 0), 5);
+    // The reception, the four treatment rooms (a new game starts with the first two), the rest
+    // room and its store, each but the store with its doctor, receptionist or porter; patients
+    // drank in the rest room.
+    EXPECT_EQ(c.value("rooms_unlocked", 0), 7);
+    EXPECT_EQ(c.value("doctors_hired", 0), 6);
+    EXPECT_GT(c.value("drinks", 0), 0);
     EXPECT_GE(c.value("events_completed", 0), 8);
     EXPECT_GT(c.value("rewarded_watched", 0), 0) << "the cash box and the video looks are taken when worth it";
     // The tutorial first, played through like the rest, within two minutes.

@@ -7,10 +7,12 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "avatars/AvatarManager.h"
 #include "avatars/PlayerManager.h"
+#include "data/GameSettings.h"
 #include "data/SaveManager.h"
 #include "framework/MessageSystem.h"
 #include "game/GameScenes.h"
@@ -18,11 +20,13 @@
 #include "game/PointerTap.h"
 #include "hospital/GameEventManager.h"
 #include "hospital/HospitalLayout.h"
+#include "hospital/HospitalWorld.h"
 #include "hospital/ReceptionDesk.h"
 #include "hospital/RoomManager.h"
 #include "hospital/TreatmentRoom.h"
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
+#include "platform/NavMesh.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Prefab.h"
 #include "platform/Scene.h"
@@ -41,11 +45,15 @@ protected:
         Forget();
         std::string error;
         ASSERT_TRUE(wardwalk::LoadGameAssets(&error)) << error;
+        BeforeStart();
         Start();
     }
+    // What a test sets up before the first start (settings, completed events, a save).
+    virtual void BeforeStart() {}
     void TearDown() override {
         Forget();
         engine::PlayerPrefs::DeleteAll();
+        GameSettings::ResetForTests();
         EngineTest::TearDown();
     }
     static void Forget() {
@@ -91,6 +99,9 @@ protected:
     // Steers towards each point in turn, as a thumb on the stick would; false when a point is not
     // reached within the time.
     bool WalkTo(std::initializer_list<glm::vec3> points, float seconds = 20.0f) {
+        return WalkTo(std::vector<glm::vec3>(points), seconds);
+    }
+    bool WalkTo(const std::vector<glm::vec3>& points, float seconds = 20.0f) {
         for (const glm::vec3& to : points) {
             bool reached = false;
             for (float t = 0; t < seconds && !reached; t += kDt) {
@@ -112,6 +123,14 @@ protected:
         player->moveIntent().StopDriving();
         Frames(3, kDt);
         return true;
+    }
+    // Along the navigation mesh's path to `to`, as a player finds the way round walls and doors.
+    bool WalkAlongPath(const glm::vec3& to, float seconds = 30.0f) {
+        std::vector<glm::vec3> corners;
+        if (engine::NavMesh* nav = HospitalWorld::nav()) nav->FindPath(At(), to, corners);
+        if (corners.empty() || glm::length(glm::vec2(corners.back().x - to.x, corners.back().z - to.z)) > 0.01f)
+            corners.push_back(to);
+        return WalkTo(corners, seconds);
     }
     template <typename Pred>
     static bool RunUntil(Pred pred, float seconds) {
