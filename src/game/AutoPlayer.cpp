@@ -65,7 +65,7 @@ void AutoPlayer::ResetForTests() {
 void AutoPlayer::PublishCounters() {
     // The counters the game keeps as things happen, present even when nothing of the kind happened.
     for (const char* name : {"customers_served", "treatments_done", "cash_earned", "cash_spent", "levelups", "rewarded_watched",
-                             "drinks"})
+                             "drinks", "restroom_dry_longest"})
         engine::Counters::Add(name, 0);
     std::int64_t rooms = 0, doctors = 0, roomsTotal = 0, doctorsTotal = 0;
     for (ModelRoom* room : RoomManager::GetInstance()->GetAllRooms()) {
@@ -75,7 +75,10 @@ void AutoPlayer::PublishCounters() {
         doctorsTotal += room->m_NPCChangeTrigger != nullptr;
     }
     // The store has no record of its own: it stands open with the rest room.
-    if (RestRoom* rest = RestRoom::GetInstance(); rest && rest->m_StoreRoom && rest->m_StoreRoom->isUnlocked()) ++rooms;
+    if (RestRoom* rest = RestRoom::GetInstance(); rest && rest->m_StoreRoom) {
+        ++roomsTotal;
+        rooms += rest->m_StoreRoom->isUnlocked();
+    }
     engine::Counters::Set("rooms_unlocked", rooms);
     engine::Counters::Set("doctors_hired", doctors);
     // What the whole hospital holds, so a report can tell when all of it was bought.

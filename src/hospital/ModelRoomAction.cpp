@@ -186,7 +186,12 @@ void ModelRoomAction::ExitByAvatar(Avatar* avatar) {
         m_InArean.clear();
         return;
     }
-    if (avatar != m_ActionAvatar) return;
+    RemoveActionAvatar(avatar);
+}
+
+void ModelRoomAction::RemoveActionAvatar(Avatar* avatar) {
+    m_InArean.erase(std::remove(m_InArean.begin(), m_InArean.end(), avatar), m_InArean.end());
+    if (!avatar || avatar != m_ActionAvatar) return;
     if (m_InArean.empty()) {
         m_RunStep = RunStep::waitToStop;
         m_ActionAvatar = nullptr;

@@ -76,6 +76,9 @@ public:
     engine::GameObject* sceneObject() const override { return gameObject(); }
     void EnterByAvatar(Avatar* avatar) override;
     void ExitByAvatar(Avatar* avatar) override;
+    // Takes `avatar` out of those at the spot; when it was acting, the first one waiting acts next
+    // (from waitToStart), or with nobody waiting the action stops and nobody acts.
+    void RemoveActionAvatar(Avatar* avatar);
     virtual void ChangeStepToWaitToRun();
     virtual void ChangeStepToRunning();
     virtual void ChangeStepToStop();

@@ -141,8 +141,26 @@ void RestRoom::SetNpcToAction() {
     if (p && p->step == Restroom_NPC::Step::nil && p->actionState != AvatarActionState::action) p->step = Restroom_NPC::Step::idle;
 }
 
+void RestRoom::WatchDryMachines(float deltaTime) {
+    const std::vector<RestRoom_Action*> machines = actions();
+    m_DrySeconds.resize(machines.size(), 0.0f);
+    const bool porterWorks = porter() != nullptr;
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        if (!porterWorks || machines[i]->bucketUseTimes() > 0) {
+            m_DrySeconds[i] = 0.0f;
+            continue;
+        }
+        m_DrySeconds[i] += deltaTime;
+        if (m_DrySeconds[i] <= m_DryLongest) continue;
+        const bool nextSecond = static_cast<int>(m_DrySeconds[i]) != static_cast<int>(m_DryLongest);
+        m_DryLongest = m_DrySeconds[i];
+        if (nextSecond) engine::Counters::Set("restroom_dry_longest", static_cast<std::int64_t>(m_DryLongest));
+    }
+}
+
 void RestRoom::DoUpdate(float deltaTime) {
     ModelRoom::DoUpdate(deltaTime);
+    WatchDryMachines(deltaTime);
     if (!m_WaitLine) return;
     for (RestRoom_Action* machine : actions()) {
         if (m_WaitLine->isEmpty()) break;
@@ -249,20 +267,6 @@ void RestRoom_Action::EnterByAvatar(Avatar* avatar) {
 }
 
 void RestRoom_Action::ExitByAvatar(Avatar* avatar) { RemoveActionAvatar(avatar); }
-
-void RestRoom_Action::RemoveActionAvatar(Avatar* avatar) {
-    if (!avatar) return;
-    m_InArean.erase(std::remove(m_InArean.begin(), m_InArean.end(), avatar), m_InArean.end());
-    if (avatar != m_ActionAvatar) return;
-    if (!m_InArean.empty()) {
-        Avatar* next = m_InArean.front();
-        m_InArean.erase(m_InArean.begin());
-        TakeOver(next);
-        return;
-    }
-    m_ActionAvatar = nullptr;
-    m_RunStep = RunStep::waitToStop;
-}
 
 bool RestRoom_Action::CheckCanDoAction() {
     if (!m_ActionAvatar) return false;

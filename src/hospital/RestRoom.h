@@ -80,6 +80,12 @@ public:
     };
 
 private:
+    // How long each machine has stood dry while the porter works, and the longest such stretch
+    // (the counter "restroom_dry_longest", whole seconds): a measure that the porter keeps up.
+    void WatchDryMachines(float deltaTime);
+    std::vector<float> m_DrySeconds;
+    float m_DryLongest = 0.0f;
+
     static inline RestRoom* s_Instance = nullptr;
     std::vector<MachineRecord> m_Loaded;  // read by Load, put on the machines by Init
     bool m_MachinesRestored = false;
@@ -115,7 +121,6 @@ public:
     void OnDestroy() override;
     void EnterByAvatar(Avatar* avatar) override;
     void ExitByAvatar(Avatar* avatar) override;
-    void RemoveActionAvatar(Avatar* avatar);
     bool CheckCanDoAction() override;
     void ChangeStepToRunning() override;
     void OnProgressDone() override;
@@ -172,7 +177,6 @@ public:
     void CheckProgressWhenLineIsEmpty() override;
 
 private:
-    void RemoveAvatar(Avatar* avatar);
     engine::ObjectRef<Restroom_NPC> m_Npc;
     engine::ObjectRef<Avatar> m_LastActionAvatar;
 };

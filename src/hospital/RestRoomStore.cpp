@@ -86,20 +86,7 @@ void RestRoom_StoreAction::ExitByAvatar(Avatar* avatar) {
     if (!avatar) return;
     if (IsPlayer(avatar))
         if (Restroom_NPC* porter = m_Npc.get()) porter->ResumeMove();
-    RemoveAvatar(avatar);
-}
-
-void RestRoom_StoreAction::RemoveAvatar(Avatar* avatar) {
-    m_InArean.erase(std::remove(m_InArean.begin(), m_InArean.end(), avatar), m_InArean.end());
-    if (avatar != m_ActionAvatar) return;
-    if (!m_InArean.empty()) {
-        Avatar* next = m_InArean.front();
-        m_InArean.erase(m_InArean.begin());
-        TakeOver(next);
-        return;
-    }
-    m_ActionAvatar = nullptr;
-    m_RunStep = RunStep::waitToStop;
+    RemoveActionAvatar(avatar);
 }
 
 bool RestRoom_StoreAction::CheckCanDoAction() {

@@ -54,6 +54,8 @@ TEST_F(AutoPlayerTest, ANewGamePlaysItselfToEveryRoomAndDoctorWithinTheHour) {
     EXPECT_EQ(c.value("rooms_unlocked", 0), 7);
     EXPECT_EQ(c.value("doctors_hired", 0), 6);
     EXPECT_GT(c.value("drinks", 0), 0);
+    // Once the porter works, a machine that runs dry is filled again within a load's round trip.
+    EXPECT_LT(c.value("restroom_dry_longest", 1000), 90);
     EXPECT_GE(c.value("events_completed", 0), 8);
     EXPECT_GT(c.value("rewarded_watched", 0), 0) << "the cash box and the video looks are taken when worth it";
     // The tutorial first, played through like the rest, within two minutes.
