@@ -1,5 +1,5 @@
-// The hospital's records in the save document: a room's "G.room.<room>" and the completed events
-// "G.GameEvent" hold any text. The loaders take what they can (and say what they could not);
+// The hospital's records in the save document: a room's "G.room.<room>" (the rest room's with its
+// machines) and the completed events "G.GameEvent" hold any text. The loaders take what they can (and say what they could not);
 // what they save afterwards loads to the same record again.
 #include <string>
 
@@ -9,11 +9,13 @@
 #include "data/SaveManager.h"
 #include "hospital/GameEventManager.h"
 #include "hospital/ModelRoom.h"
+#include "hospital/RestRoom.h"
 #include "hospital/RoomManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Transform.h"
 
 namespace {
 
@@ -46,6 +48,31 @@ WARDWALK_FUZZ_TARGET(room_record) {
     room->Save();
     room->Load();
     if (room->ToJson() != once) fuzz::Abort("a room's record changed on the way through the save: " + once);
+    Forget();
+    return 0;
+}
+
+// The rest room as the floor plan makes it: three machines with three supply places each.
+WARDWALK_FUZZ_TARGET(rest_room_record) {
+    fuzz::LoadGameSettings();
+    Forget();
+    const RoomType type = RoomType::restroom;
+    StoreWith(ModelRoom::SaveKey(type), fuzz::Text(data, size));
+    engine::GameObject* go = engine::GameObject::Create("restroom");
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* spot = engine::GameObject::Create("Machine", go->transform());
+        auto* machine = spot->AddComponent<RestRoom_Action>();
+        for (int j = 0; j < 3; ++j) machine->m_BucketPositions.push_back(engine::GameObject::Create("Place", spot->transform())->transform());
+    }
+    auto* room = go->AddComponent<RestRoom>();
+    room->m_RoomType = type;
+    for (engine::Transform* spot : go->transform()->children())
+        if (auto* machine = spot->gameObject()->GetComponent<RestRoom_Action>()) room->m_RoomActions.push_back(machine);
+    room->Load();
+    const std::string once = room->ToJson();
+    room->Save();
+    room->Load();
+    if (room->ToJson() != once) fuzz::Abort("the rest room's record changed on the way through the save: " + once);
     Forget();
     return 0;
 }

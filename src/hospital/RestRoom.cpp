@@ -111,8 +111,13 @@ bool RestRoom::isReady() const {
 
 Restroom_NPC* RestRoom::porter() const { return dynamic_cast<Restroom_NPC*>(m_Npc); }
 
-void RestRoom::Init() {
+void RestRoom::Load() {
     m_Loaded.clear();
+    m_MachinesRestored = false;
+    ModelRoom::Load();
+}
+
+void RestRoom::Init() {
     m_MachinesRestored = false;
     ModelRoom::Init();
     const std::vector<RestRoom_Action*> machines = actions();
@@ -184,7 +189,9 @@ void RestRoom::FromJson(const engine::json::Value& json) {
     }
     const std::vector<RestRoom_Action*> machines = actions();
     const int most = Data().bucketUseTimes;
-    for (std::size_t i = 0; i < list->size(); ++i) {
+    if (list->size() > machines.size())
+        m_RecordProblems.push_back(engine::Format("machines holds {0} machines, the room has {1}", list->size(), machines.size()));
+    for (std::size_t i = 0; i < list->size() && i < machines.size(); ++i) {
         const engine::json::Value& m = (*list)[i];
         MachineRecord record;
         const auto useTimes = m.is_object() ? engine::json::GetInt(m, "useTimes") : std::nullopt;
@@ -192,7 +199,7 @@ void RestRoom::FromJson(const engine::json::Value& json) {
         if (!useTimes || !supply) {
             m_RecordProblems.push_back(engine::Format("machines[{0}] is not two whole numbers (useTimes, supply)", i));
         } else {
-            const int places = i < machines.size() ? machines[i]->supplyPlaces() : 0;
+            const int places = machines[i]->supplyPlaces();
             record.useTimes = std::clamp(*useTimes, 0, std::max(most, 0));
             record.supply = std::clamp(*supply, 0, places);
             if (record.useTimes != *useTimes || record.supply != *supply)

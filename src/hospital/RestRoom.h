@@ -70,6 +70,7 @@ public:
     void SetNpcToAction() override;
     void DoUpdate(float deltaTime) override;
 
+    void Load() override;
     void FromJson(const engine::json::Value& json) override;
     std::string ToJson() const override;
 

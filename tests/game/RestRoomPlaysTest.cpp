@@ -246,7 +246,8 @@ TEST_F(RestRoomBucketsTest, AStoredMachineOutsideWhatTheRoomHoldsIsClampedAndThe
     auto record = engine::json::Parse(SaveManager::Load(key).value_or(""));
     ASSERT_TRUE(record);
     (*record)["machines"] = engine::json::Value::array(
-        {{{"useTimes", 99}, {"supply", -2}}, {{"useTimes", "2"}, {"supply", 1}}, {{"useTimes", 1}, {"supply", 2}}});
+        {{{"useTimes", 99}, {"supply", -2}}, {{"useTimes", "2"}, {"supply", 1}}, {{"useTimes", 1}, {"supply", 2}},
+         {{"useTimes", 1}, {"supply", 1}}});
     SaveManager::Save(key, engine::json::Dump(*record));
     // Started again on that record, as it is stored (no save on the way out).
     Forget();
@@ -263,6 +264,11 @@ TEST_F(RestRoomBucketsTest, AStoredMachineOutsideWhatTheRoomHoldsIsClampedAndThe
     EXPECT_NE(log.find(key), std::string::npos) << log;
     EXPECT_NE(log.find("machines[0]"), std::string::npos) << log;
     EXPECT_NE(log.find("machines[1]"), std::string::npos) << log;
+    EXPECT_NE(log.find("machines holds 4 machines, the room has 3"), std::string::npos) << log;
+    // What the room goes on with is what it writes: three machines.
+    const auto kept = engine::json::Parse(SaveManager::Load(key).value_or(""));
+    ASSERT_TRUE(kept && kept->contains("machines"));
+    EXPECT_EQ((*kept)["machines"].size(), 3u);
 }
 
 }  // namespace
