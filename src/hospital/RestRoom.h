@@ -212,6 +212,9 @@ public:
 
     void Init() override;
     void Remove() override;
+    // Out of the player's sight the porter gives its figure back; its load goes out of view too.
+    void DOShow() override;
+    void DOHide() override;
     void AIReachedDestination() override;
     void MoveToByAI(const glm::vec3& position) override;
     void MoveToByAI(const engine::Transform* target);

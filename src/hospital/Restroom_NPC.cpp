@@ -67,6 +67,7 @@ void Restroom_NPC::Init() {
     m_CarryBuketLogic.Clear();
     NPC::Init();
     m_IsArrived = true;
+    if (m_BucketLayer) m_BucketLayer->gameObject()->SetActive(true);
     step = Step::nil;
     storeRoom = nullptr;
     mainRoom = nullptr;
@@ -78,6 +79,16 @@ void Restroom_NPC::Remove() {
 }
 
 void Restroom_NPC::OnDestroy() { m_CarryBuketLogic.Clear(); }
+
+void Restroom_NPC::DOShow() {
+    NPC::DOShow();
+    if (m_BucketLayer && !m_BucketLayer->gameObject()->activeSelf()) m_BucketLayer->gameObject()->SetActive(true);
+}
+
+void Restroom_NPC::DOHide() {
+    NPC::DOHide();
+    if (m_BucketLayer && m_BucketLayer->gameObject()->activeSelf()) m_BucketLayer->gameObject()->SetActive(false);
+}
 
 void Restroom_NPC::AIReachedDestination() {
     NPC::AIReachedDestination();

@@ -167,7 +167,12 @@ TEST_F(RestRoomDryTest, MachinesRunDryAndAreFilledByThePlayerThenByThePorterAndA
     bool sawCarrying = false;
     for (float t = 0; t < 300.0f; t += kDt) {
         Frames(1, kDt);
-        sawCarrying = sawCarrying || porter->bucketNum() > 0;
+        if (porter->bucketNum() > 0 && !sawCarrying) {
+            sawCarrying = true;
+            engine::GameObject* bucket = porter->carryBuketLogic().buckets().front().get();
+            ASSERT_NE(bucket, nullptr);
+            EXPECT_EQ(bucket->transform()->parent(), porter->m_BucketLayer) << "the load rides on the porter";
+        }
         for (int i = 0; i < 3; ++i) {
             if (Machine(i)->bucketUseTimes() > 0) {
                 if (drySince.erase(i)) ++refills[i];
