@@ -144,25 +144,14 @@ void Panel_SpecialLevelupCell::OnClickConfirmAds() {
 // --- the panel ---
 
 Panel_SpecialLevelup* Panel_SpecialLevelup::Build(engine::Transform* hud) {
-    engine::GameObject* root = engine::CreateUIObject("Panel_SpecialLevelup", hud);
-    engine::RectTransform::Of(root)->Stretch();
-    root->AddComponent<engine::CanvasGroup>();
-    Backdrop(root->transform());
-
-    engine::GameObject* layerGo = engine::CreateUIObject("Layer", root->transform());
-    auto* layer = engine::RectTransform::Of(layerGo);
-    layer->set_sizeDelta({960.0f, 600.0f});
-    auto* layerGroup = layerGo->AddComponent<engine::CanvasGroup>();
-    engine::Transform* t = layerGo->transform();
-    Plate("Card", t, {0, 0}, {960, 600}, kCard, 30);
-    Plate("Header", t, {0, 250}, {960, 100}, kHeader, 30);
-    engine::Text* title = Label("Title", t, {0, 262}, {600, 56}, 40, kWhite, "Level");
+    const Shell shell = PanelShell("Panel_SpecialLevelup", hud, {960, 600}, 100, "Level", 12.0f);
+    engine::Transform* t = shell.layer->transform();
     Label("Subtitle", t, {0, 226}, {700, 32}, 22, {0.86f, 0.92f, 1.0f, 1.0f}, "Choose the room's new look");
 
-    auto* panel = root->AddComponent<Panel_SpecialLevelup>();
-    panel->m_PanelLayer = layer;
-    panel->m_PanelCanvasGroup = layerGroup;
-    panel->m_TitleText = title;
+    auto* panel = shell.root->AddComponent<Panel_SpecialLevelup>();
+    panel->m_PanelLayer = shell.layer;
+    panel->m_PanelCanvasGroup = shell.group;
+    panel->m_TitleText = shell.title;
     panel->m_Cells.push_back(BuildCell(t, "Cell0", {-225, -50}));
     panel->m_Cells.push_back(BuildCell(t, "Cell1", {225, -50}));
     return panel;
