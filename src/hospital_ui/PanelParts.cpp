@@ -63,7 +63,7 @@ Shell PanelShell(const char* name, engine::Transform* hud, const glm::vec2& size
     s.root = engine::CreateUIObject(name, hud);
     engine::RectTransform::Of(s.root)->Stretch();
     s.root->AddComponent<engine::CanvasGroup>();
-    Backdrop(s.root->transform());
+    s.veil = Backdrop(s.root->transform());
     engine::GameObject* layer = engine::CreateUIObject("Layer", s.root->transform());
     s.layer = engine::RectTransform::Of(layer);
     s.layer->set_sizeDelta(size);

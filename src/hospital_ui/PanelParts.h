@@ -46,6 +46,7 @@ engine::Image* Backdrop(engine::Transform* parent);
 // carrying the title.
 struct Shell {
     engine::GameObject* root = nullptr;
+    engine::Image* veil = nullptr;
     engine::RectTransform* layer = nullptr;
     engine::CanvasGroup* group = nullptr;
     engine::Text* title = nullptr;
