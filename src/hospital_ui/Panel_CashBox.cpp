@@ -85,6 +85,7 @@ void Panel_CashBox::OnClickConfirm() {
 void Panel_CashBox::OnVideoWatched() {
     if (PlayerManager* player = PlayerManager::GetInstance()) PlayerWallet::Earn(*player, m_Cash);
     engine::Counters::Add("cash_earned", m_Cash);
+    engine::Counters::Add("cash_box_paid", m_Cash);
     const MessageArgs args{m_Cash};
     MessageSystem::TriggerListener(GameConst::Message_Change_Cash(), &args);
     engine::ObjectRef<Panel_CashBox> self = this;
