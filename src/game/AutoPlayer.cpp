@@ -113,8 +113,14 @@ void AutoPlayer::WatchPurchases() {
         }
         const std::string name = Label(room);
         if (room->roomData.unlock && !it->unlock) s_Timeline.push_back({now, name + " unlocked"});
-        for (int l = it->level + 1; l <= room->roomData.level; ++l)
-            s_Timeline.push_back({now, name + " level " + std::to_string(l + 1)});
+        for (int l = it->level + 1; l <= room->roomData.level; ++l) {
+            // A special level names the look taken (counted from 1).
+            const auto* row = room->roomDataProperty();
+            const bool special = row && l < static_cast<int>(row->roomLevelupData.size()) &&
+                                 !row->roomLevelupData[static_cast<std::size_t>(l)].specialDatas.empty();
+            s_Timeline.push_back({now, name + " level " + std::to_string(l + 1) +
+                                           (special ? " look " + std::to_string(room->roomData.special + 1) : "")});
+        }
         if (room->npcData.unlock && !it->npcUnlock) s_Timeline.push_back({now, name + " doctor hired"});
         for (int l = it->npcLevel + 1; l <= room->npcData.level; ++l)
             s_Timeline.push_back({now, name + " doctor level " + std::to_string(l + 1)});

@@ -2,6 +2,7 @@
 
 #include "framework/UIButton.h"
 #include "platform/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -54,6 +55,26 @@ engine::Image* Backdrop(engine::Transform* parent) {
     veil->set_color({0.02f, 0.03f, 0.06f, 0.55f});
     veil->raycastTarget = true;
     return veil;
+}
+
+Shell PanelShell(const char* name, engine::Transform* hud, const glm::vec2& size, float headerHeight,
+                 const std::string& title, float titleRise) {
+    Shell s;
+    s.root = engine::CreateUIObject(name, hud);
+    engine::RectTransform::Of(s.root)->Stretch();
+    s.root->AddComponent<engine::CanvasGroup>();
+    s.veil = Backdrop(s.root->transform());
+    engine::GameObject* layer = engine::CreateUIObject("Layer", s.root->transform());
+    s.layer = engine::RectTransform::Of(layer);
+    s.layer->set_sizeDelta(size);
+    s.group = layer->AddComponent<engine::CanvasGroup>();
+    engine::Transform* t = layer->transform();
+    const float radius = 30.0f;
+    const float headerY = (size.y - headerHeight) * 0.5f;
+    Plate("Card", t, {0, 0}, size, kCard, radius);
+    Plate("Header", t, {0, headerY}, {size.x, headerHeight}, kHeader, radius);
+    s.title = Label("Title", t, {0, headerY + 2.0f + titleRise}, {size.x - 140.0f, 60}, 40, kWhite, title);
+    return s;
 }
 
 }  // namespace PanelParts

@@ -7,7 +7,10 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+class CanvasGroup;
+class GameObject;
 class Image;
+class RectTransform;
 class Text;
 class Transform;
 }  // namespace engine
@@ -37,5 +40,18 @@ UIButton* Button(const char* name, engine::Transform* parent, const glm::vec2& p
                  const glm::vec4& colour, const std::string& caption, int fontSize = 30);
 // A dark veil over the whole parent, which also keeps presses from the game behind.
 engine::Image* Backdrop(engine::Transform* parent);
+
+// An offer panel's frame: an object over the whole of `hud` with its group and the veil, and the
+// inner panel (`layer`, with its group) of `size`: a card with a header band of `headerHeight`
+// carrying the title.
+struct Shell {
+    engine::GameObject* root = nullptr;
+    engine::Image* veil = nullptr;
+    engine::RectTransform* layer = nullptr;
+    engine::CanvasGroup* group = nullptr;
+    engine::Text* title = nullptr;
+};
+Shell PanelShell(const char* name, engine::Transform* hud, const glm::vec2& size, float headerHeight,
+                 const std::string& title, float titleRise = 0.0f);
 
 }  // namespace PanelParts

@@ -20,19 +20,8 @@
 using namespace PanelParts;
 
 Panel_CashBox* Panel_CashBox::Build(engine::Transform* hud) {
-    engine::GameObject* root = engine::CreateUIObject("Panel_CashBox", hud);
-    engine::RectTransform::Of(root)->Stretch();
-    root->AddComponent<engine::CanvasGroup>();
-    Backdrop(root->transform());
-
-    engine::GameObject* layerGo = engine::CreateUIObject("Layer", root->transform());
-    auto* layer = engine::RectTransform::Of(layerGo);
-    layer->set_sizeDelta({620.0f, 430.0f});
-    auto* layerGroup = layerGo->AddComponent<engine::CanvasGroup>();
-    engine::Transform* t = layerGo->transform();
-    Plate("Card", t, {0, 0}, {620, 430}, kCard, 28);
-    Plate("Header", t, {0, 170}, {620, 90}, kHeader, 28);
-    Label("Title", t, {0, 172}, {500, 60}, 38, kWhite, "Cash box");
+    const Shell shell = PanelShell("Panel_CashBox", hud, {620, 430}, 90, "Cash box");
+    engine::Transform* t = shell.layer->transform();
     // The case of money: a brown case with a gold band and a bill peeking out.
     Plate("Case", t, {-170, 30}, {150, 104}, {0.55f, 0.33f, 0.16f, 1.0f}, 14);
     Plate("CaseBand", t, {-170, 30}, {156, 18}, kGold, 4);
@@ -44,9 +33,9 @@ Panel_CashBox* Panel_CashBox::Build(engine::Transform* hud) {
     // Close: a red disc with a cross, on the header's right end.
     UIButton* close = Button("Close", t, {262, 170}, {64, 64}, kRed, "X", 32);
 
-    auto* panel = root->AddComponent<Panel_CashBox>();
-    panel->m_PanelLayer = layer;
-    panel->m_PanelCanvasGroup = layerGroup;
+    auto* panel = shell.root->AddComponent<Panel_CashBox>();
+    panel->m_PanelLayer = shell.layer;
+    panel->m_PanelCanvasGroup = shell.group;
     panel->m_CashText = amount;
     panel->m_ConfirmBtn = confirm;
     panel->m_CloseBtn = close;
@@ -96,6 +85,7 @@ void Panel_CashBox::OnClickConfirm() {
 void Panel_CashBox::OnVideoWatched() {
     if (PlayerManager* player = PlayerManager::GetInstance()) PlayerWallet::Earn(*player, m_Cash);
     engine::Counters::Add("cash_earned", m_Cash);
+    engine::Counters::Add("cash_box_paid", m_Cash);
     const MessageArgs args{m_Cash};
     MessageSystem::TriggerListener(GameConst::Message_Change_Cash(), &args);
     engine::ObjectRef<Panel_CashBox> self = this;

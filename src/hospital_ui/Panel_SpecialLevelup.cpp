@@ -19,7 +19,7 @@ using namespace PanelParts;
 
 namespace {
 
-constexpr glm::vec2 kCellSize{420.0f, 400.0f};
+constexpr glm::vec2 kCellSize{420.0f, 280.0f};
 
 // A row of the cell: its caption, the bar's track, the bar (growing from the track's left end)
 // and the value over it.
@@ -57,17 +57,17 @@ Panel_SpecialLevelupCell* BuildCell(engine::Transform* parent, const char* name,
     bg->raycastTarget = true;
     auto* check = bg->gameObject()->AddComponent<UIButton>();
     check->m_DownScale = 0.97f;
-    engine::Image* icon = Plate("Icon", t, {0, 120}, {340, 96}, glm::vec4(1.0f), 18);
-    engine::Text* lookName = Label("Name", t, {0, 120}, {340, 96}, 36, kWhite, "");
+    engine::Image* icon = Plate("Icon", t, {0, 90}, {340, 64}, glm::vec4(1.0f), 16);
+    engine::Text* lookName = Label("Name", t, {0, 90}, {340, 64}, 32, kWhite, "");
     auto* cell = go->AddComponent<Panel_SpecialLevelupCell>();
-    cell->m_ExpImg = BarRow(t, "ExpCaption", 30, "EXP", {0.24f, 0.54f, 0.96f, 1.0f}, &cell->m_ExpText);
-    cell->m_CashImg = BarRow(t, "CashCaption", -40, "Income", kGreen, &cell->m_CashText);
+    cell->m_ExpImg = BarRow(t, "ExpCaption", 25, "EXP", {0.24f, 0.54f, 0.96f, 1.0f}, &cell->m_ExpText);
+    cell->m_CashImg = BarRow(t, "CashCaption", -35, "Income", kGreen, &cell->m_CashText);
     engine::GameObject* common = engine::CreateUIObject("Common", t);
-    cell->m_ConfirmBtn = Button("Confirm", common->transform(), {0, -135}, {300, 76}, kGreen, "Choose", 30);
+    cell->m_ConfirmBtn = Button("Confirm", common->transform(), {0, -100}, {300, 60}, kGreen, "Choose", 28);
     engine::GameObject* adsLayer = engine::CreateUIObject("Ads", t);
-    cell->m_ConfirmBtnAds = Button("ConfirmAds", adsLayer->transform(), {0, -135}, {300, 76}, kOrange, "Watch video", 30);
-    Plate("Ribbon", adsLayer->transform(), {150, 178}, {112, 40}, kRed, 20);
-    Label("RibbonText", adsLayer->transform(), {150, 178}, {112, 40}, 22, kWhite, "VIDEO");
+    cell->m_ConfirmBtnAds = Button("ConfirmAds", adsLayer->transform(), {0, -100}, {300, 60}, kOrange, "Watch video", 28);
+    Plate("Ribbon", adsLayer->transform(), {160, 126}, {104, 36}, kRed, 18);
+    Label("RibbonText", adsLayer->transform(), {160, 126}, {104, 36}, 20, kWhite, "VIDEO");
     cell->m_OnChoose = frame->rectTransform();
     cell->m_IconImg = icon;
     cell->m_NameText = lookName;
@@ -144,27 +144,20 @@ void Panel_SpecialLevelupCell::OnClickConfirmAds() {
 // --- the panel ---
 
 Panel_SpecialLevelup* Panel_SpecialLevelup::Build(engine::Transform* hud) {
-    engine::GameObject* root = engine::CreateUIObject("Panel_SpecialLevelup", hud);
-    engine::RectTransform::Of(root)->Stretch();
-    root->AddComponent<engine::CanvasGroup>();
-    Backdrop(root->transform());
+    // Low on the screen over a light veil, so the room above shows the look being browsed.
+    const Shell shell = PanelShell("Panel_SpecialLevelup", hud, {960, 400}, 76, "Level", 14.0f);
+    shell.veil->set_color({0.02f, 0.03f, 0.06f, 0.18f});
+    shell.layer->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    shell.layer->set_pivot({0.5f, -0.03f});  // a little above the screen's bottom edge
+    engine::Transform* t = shell.layer->transform();
+    Label("Subtitle", t, {0, 142}, {700, 28}, 20, {0.86f, 0.92f, 1.0f, 1.0f}, "Choose the room's new look");
 
-    engine::GameObject* layerGo = engine::CreateUIObject("Layer", root->transform());
-    auto* layer = engine::RectTransform::Of(layerGo);
-    layer->set_sizeDelta({960.0f, 600.0f});
-    auto* layerGroup = layerGo->AddComponent<engine::CanvasGroup>();
-    engine::Transform* t = layerGo->transform();
-    Plate("Card", t, {0, 0}, {960, 600}, kCard, 30);
-    Plate("Header", t, {0, 250}, {960, 100}, kHeader, 30);
-    engine::Text* title = Label("Title", t, {0, 262}, {600, 56}, 40, kWhite, "Level");
-    Label("Subtitle", t, {0, 226}, {700, 32}, 22, {0.86f, 0.92f, 1.0f, 1.0f}, "Choose the room's new look");
-
-    auto* panel = root->AddComponent<Panel_SpecialLevelup>();
-    panel->m_PanelLayer = layer;
-    panel->m_PanelCanvasGroup = layerGroup;
-    panel->m_TitleText = title;
-    panel->m_Cells.push_back(BuildCell(t, "Cell0", {-225, -50}));
-    panel->m_Cells.push_back(BuildCell(t, "Cell1", {225, -50}));
+    auto* panel = shell.root->AddComponent<Panel_SpecialLevelup>();
+    panel->m_PanelLayer = shell.layer;
+    panel->m_PanelCanvasGroup = shell.group;
+    panel->m_TitleText = shell.title;
+    panel->m_Cells.push_back(BuildCell(t, "Cell0", {-225, -38}));
+    panel->m_Cells.push_back(BuildCell(t, "Cell1", {225, -38}));
     return panel;
 }
 

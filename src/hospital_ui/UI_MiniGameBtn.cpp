@@ -4,6 +4,7 @@
 #include "hospital/ModelRoom.h"
 #include "hospital/ModelRoomAction.h"
 #include "hospital_ui/IMiniGameLauncher.h"
+#include "hospital_ui/PanelParts.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -12,22 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
-namespace {
-
-engine::Image* Plate(const char* name, engine::Transform* parent, const glm::vec2& pos, const glm::vec2& size,
-                     const glm::vec4& color, float radius) {
-    engine::GameObject* go = engine::CreateUIObject(name, parent);
-    auto* rt = engine::RectTransform::Of(go);
-    rt->set_sizeDelta(size);
-    rt->set_anchoredPosition(pos);
-    auto* image = go->AddComponent<engine::Image>();
-    image->set_color(color);
-    image->set_cornerRadius(radius);
-    image->raycastTarget = false;
-    return image;
-}
-
-}  // namespace
+using PanelParts::Plate;
 
 UI_MiniGameBtn* UI_MiniGameBtn::Build(engine::Transform* hud) {
     engine::GameObject* root = engine::CreateUIObject("UI_MiniGameBtn", hud);

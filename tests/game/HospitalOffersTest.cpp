@@ -10,8 +10,8 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsSettings.h"
 #include "ads/WrenAdsManager.h"
-#include "data/GameSettings.h"
 #include "hospital/Moneycase.h"
+#include "hospital/Tutorial.h"
 #include "hospital/ModelRoomChangeTrigger.h"
 #include "hospital_ui/Panel_CashBox.h"
 #include "hospital_ui/Panel_SpecialLevelup.h"
@@ -50,7 +50,9 @@ protected:
         AdsSettings::Set(AdsSettings{});
     }
     // The ads manager goes with the world on a restart; it comes back as the game's start makes it.
+    // The tutorial is over (it is not what these tests play), so the surgical room's pad is offered.
     void Start() override {
+        for (int step = 1; step <= Tutorial::kSteps; ++step) Tutorial::RecordStepDone(step);
         if (!WrenAdsManager::GetInstance()) {
             WrenAdsManager::CreateInstance();
             net->Emit(AdEventKind::initialized);
@@ -82,8 +84,6 @@ TEST_F(HospitalOffersTest, TheCashBoxComesWithTheFirstSurgicalRoomAndPaysOnlyFor
     Panel_CashBox* panel = Panel_CashBox::GetInstance();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(panel, nullptr);
-    // The tutorial's end releases the surgical room's pad (the tutorial itself is not played here).
-    GameEventManager::GetInstance()->SetEventComplete(GameSettings::kTutorialEvent);
     auto* surgical = Room<TreatmentRoom>(RoomType::surgicalRoom1);
     Frames(200, kDt);
     EXPECT_FALSE(box->m_Show) << "no box before the first surgical room is open";

@@ -1,7 +1,7 @@
 // The cash box's offer and a special level's choice drawn over the whole hospital in a real
-// window, at 1280x720 and 1920x1080: each panel covers the dimmed hospital, its buttons stand
-// where a finger looks for them in their colours, its texts are large enough to read, and the
-// room behind the choice wears the look under the highlighted cell. Set
+// window, at 1280x720 and 1920x1080: the offer covers the dimmed hospital, the choice sits low
+// with the room in sight above it, wearing the look under the highlighted cell; their buttons stand
+// where a finger looks for them in their colours and their texts are large enough to read. Set
 // WARDWALK_OFFER_SCREENSHOTS=<folder> to keep the pictures (cashbox_1280x720.png, ...).
 #include <gtest/gtest.h>
 
@@ -171,6 +171,9 @@ TEST_P(OffersWindowTest, TheSpecialChoiceShowsBothLooksAndTheRoomWearsTheHighlig
     const Rect card = ScreenRect(panel->m_PanelLayer);
     EXPECT_NEAR(card.width, 960.0f * Scale(), 2.0f);
     EXPECT_NEAR(Centre(card).x, w * 0.5f, 2.0f);
+    // Low on the screen, above its bottom edge, leaving the room in sight above it.
+    EXPECT_GT(card.y, 0.0f);
+    EXPECT_LT(card.y + card.height, h * 0.6f);
     // Two cells side by side; the first highlighted in orange around its edge.
     const Rect left = ScreenRect(panel->m_Cells[0]), right = ScreenRect(panel->m_Cells[1]);
     EXPECT_LT(left.x + left.width, right.x);
