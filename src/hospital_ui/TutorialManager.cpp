@@ -57,7 +57,7 @@ void DrawHand(engine::Transform* bob) {
 // A fat arrow pointing down at the floor, its tip at the object's origin.
 GameObject* BuildArrow() {
     GameObject* root = GameObject::Create("TutorialArrow");
-    GameObject* bob = GameObject::Create("Bob", root->transform());
+    GameObject* bob = GameObject::Create("Bob", root->transform());  // its first child, which bobs
     GameObject* head = GameObject::Create("Head", bob->transform());
     head->transform()->set_localPosition({0.0f, 0.55f, 0.0f});
     head->transform()->set_localEulerAngles({0.0f, 0.0f, 45.0f});
@@ -201,7 +201,7 @@ void TutorialManager::Update() {
         FollowOnScreen(target->position());
         if (m_Arrow) {
             const float bob = kArrowBob * 0.5f * (1.0f + std::sin(engine::Time::time() * kBobSpeed));
-            if (engine::Transform* b = m_Arrow->transform()->Find("Bob")) b->set_localPosition({0.0f, bob, 0.0f});
+            if (m_Arrow->transform()->childCount() > 0) m_Arrow->transform()->GetChild(0)->set_localPosition({0.0f, bob, 0.0f});
         }
     }
     if (engine::Transform* follow = cameraFollowTarget()) {
