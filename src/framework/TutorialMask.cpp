@@ -105,6 +105,10 @@ void TutorialMask::OnPopulateMesh(engine::VertexHelper& vh) {
     vh.AddTriangle(7, 0, 4);
 }
 
+bool TutorialMask::mayBeAsked() const {
+    return gameObject()->activeInHierarchy() && (raycastTarget || transform()->childCount() > 0);
+}
+
 bool TutorialMask::IsRaycastLocationValid(const glm::vec2& screenPoint, const engine::Camera* eventCamera) {
     engine::RectTransform* target = _target.get();
     if (!target) return true;

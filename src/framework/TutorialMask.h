@@ -17,6 +17,8 @@ public:
     void SetTarget(engine::SpriteRenderer* target);
 
     bool IsRaycastLocationValid(const glm::vec2& screenPoint, const engine::Camera* eventCamera) override;
+    // Only when the mask takes touches itself, or holds what could.
+    bool mayBeAsked() const override;
 
     void Awake() override;
 

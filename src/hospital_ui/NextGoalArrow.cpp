@@ -6,6 +6,7 @@
 #include "hospital/GameEventManager.h"
 #include "hospital/PlayerWallet.h"
 #include "hospital/Tutorial.h"
+#include "hospital_ui/PanelParts.h"
 #include "platform/Camera.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Screen.h"
@@ -42,16 +43,11 @@ GameObject* BuildFloorArrow() {
     return root;
 }
 
-engine::Image* Plate(const char* name, engine::Transform* parent, const glm::vec2& pos, const glm::vec2& size,
-                     const glm::vec4& colour, float radius, float angle) {
-    GameObject* go = engine::CreateUIObject(name, parent);
-    RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-    go->transform()->set_localEulerAngles({0.0f, 0.0f, angle});
-    auto* image = go->AddComponent<engine::Image>();
-    image->set_color(colour);
-    image->set_cornerRadius(radius);
-    image->raycastTarget = false;
-    return image;
+// A bar of the marker's chevron, turned by `angle` degrees.
+void Bar(const char* name, engine::Transform* marker, const glm::vec2& pos, float angle) {
+    PanelParts::Plate(name, marker, pos, {32.0f, 10.0f}, kGoalColour, 5.0f)
+        ->transform()
+        ->set_localEulerAngles({0.0f, 0.0f, angle});
 }
 
 }  // namespace
@@ -148,8 +144,8 @@ NextGoalArrow* NextGoalArrow::Build(engine::Transform* hud) {
     plate->set_color(kMarkerPlate);
     plate->set_cornerRadius(38.0f);
     plate->raycastTarget = false;
-    Plate("Upper", markerGo->transform(), {4.0f, 9.0f}, {32.0f, 10.0f}, kGoalColour, 5.0f, -45.0f);
-    Plate("Lower", markerGo->transform(), {4.0f, -9.0f}, {32.0f, 10.0f}, kGoalColour, 5.0f, 45.0f);
+    Bar("Upper", markerGo->transform(), {4.0f, 9.0f}, -45.0f);
+    Bar("Lower", markerGo->transform(), {4.0f, -9.0f}, 45.0f);
 
     auto* arrow = GameObject::Create("NextGoal")->AddComponent<NextGoalArrow>();
     arrow->m_FloorArrow = BuildFloorArrow();

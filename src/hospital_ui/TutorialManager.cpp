@@ -12,6 +12,7 @@
 #include "hospital/ModelRoom.h"
 #include "hospital/RoomManager.h"
 #include "hospital_ui/CameraManager.h"
+#include "hospital_ui/PanelParts.h"
 #include "platform/Camera.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Time.h"
@@ -33,16 +34,12 @@ const glm::vec4 kArrowColour{1.0f, 0.56f, 0.1f, 1.0f};
 constexpr float kArrowBob = 0.18f;  // metres
 constexpr float kBobSpeed = 5.0f;   // radians a second
 
-engine::Image* Shape(const char* name, engine::Transform* parent, const glm::vec2& pos, const glm::vec2& size,
-                     const glm::vec4& colour, float radius, float angle = 0.0f) {
-    GameObject* go = engine::CreateUIObject(name, parent);
-    RectTransform::Of(go, {0.5f, 0.0f}, {0.5f, 0.5f}, pos, size);
-    if (angle != 0.0f) go->transform()->set_localEulerAngles({0.0f, 0.0f, angle});
-    auto* image = go->AddComponent<engine::Image>();
-    image->set_color(colour);
-    image->set_cornerRadius(radius);
-    image->raycastTarget = false;
-    return image;
+// A plate of the hand, placed from the fingertip (the bottom middle of the hand's rectangle).
+void Shape(const char* name, engine::Transform* hand, const glm::vec2& pos, const glm::vec2& size,
+           const glm::vec4& colour, float radius, float angle = 0.0f) {
+    const glm::vec2 fromCentre = pos - glm::vec2(0.0f, TutorialManager::kHandSize.y * 0.5f);
+    engine::Image* plate = PanelParts::Plate(name, hand, fromCentre, size, colour, radius);
+    if (angle != 0.0f) plate->transform()->set_localEulerAngles({0.0f, 0.0f, angle});
 }
 
 // A white hand pointing down, outlined in ink, drawn up from the fingertip at the bottom middle of
@@ -60,7 +57,7 @@ void DrawHand(engine::Transform* bob) {
 // A fat arrow pointing down at the floor, its tip at the object's origin.
 GameObject* BuildArrow() {
     GameObject* root = GameObject::Create("TutorialArrow");
-    GameObject* bob = GameObject::Create("Bob", root->transform());
+    GameObject* bob = GameObject::Create("Bob", root->transform());  // its first child, which bobs
     GameObject* head = GameObject::Create("Head", bob->transform());
     head->transform()->set_localPosition({0.0f, 0.55f, 0.0f});
     head->transform()->set_localEulerAngles({0.0f, 0.0f, 45.0f});
@@ -204,7 +201,7 @@ void TutorialManager::Update() {
         FollowOnScreen(target->position());
         if (m_Arrow) {
             const float bob = kArrowBob * 0.5f * (1.0f + std::sin(engine::Time::time() * kBobSpeed));
-            if (engine::Transform* b = m_Arrow->transform()->Find("Bob")) b->set_localPosition({0.0f, bob, 0.0f});
+            if (m_Arrow->transform()->childCount() > 0) m_Arrow->transform()->GetChild(0)->set_localPosition({0.0f, bob, 0.0f});
         }
     }
     if (engine::Transform* follow = cameraFollowTarget()) {

@@ -41,6 +41,21 @@ protected:
     TutorialMask* mask = nullptr;
 };
 
+// The pointer's hit may be reused while no filter could be asked: a mask that takes no touches and
+// holds nothing cannot be.
+TEST_F(TutorialMaskTest, ItCanBeAskedOnlyWhenItTakesTouchesOrHoldsSomething) {
+    EXPECT_TRUE(mask->mayBeAsked());
+    mask->raycastTarget = false;
+    EXPECT_FALSE(mask->mayBeAsked());
+    GameObject* child = CreateUIObject("Child", mask->transform());
+    EXPECT_TRUE(mask->mayBeAsked());
+    child->transform()->SetParent(nullptr);
+    EXPECT_FALSE(mask->mayBeAsked());
+    mask->raycastTarget = true;
+    mask->gameObject()->SetActive(false);
+    EXPECT_FALSE(mask->mayBeAsked());
+}
+
 TEST_F(TutorialMaskTest, WithoutATargetItIsAFullOverlayThatTakesEveryTouch) {
     const VertexHelper& vh = mask->mesh();
     EXPECT_EQ(vh.currentVertCount(), 4);

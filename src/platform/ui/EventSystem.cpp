@@ -246,8 +246,10 @@ inline std::uint64_t Bits(float f) {
 }  // namespace
 
 bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKey& key) {
-    // A filter decides by its own state; with one alive, nothing can be reused.
-    if (detail::g_RaycastFilters > 0) return false;
+    // A filter decides by its own state; with one alive that could be asked, nothing can be reused.
+    if (detail::g_RaycastFilters > 0)
+        for (const IRaycastFilter* f : IRaycastFilter::All())
+            if (f->mayBeAsked()) return false;
     key.position = position;
     key.held = held;
     key.hierarchy = detail::g_HierarchyVersion;

@@ -66,12 +66,38 @@ private:
 // Lets a component decide which points over its rectangle count as hits (a mask with a hole).
 class IRaycastFilter {
 public:
-    IRaycastFilter() { ++detail::g_RaycastFilters; }
-    IRaycastFilter(const IRaycastFilter&) { ++detail::g_RaycastFilters; }
+    IRaycastFilter() { Register(); }
+    IRaycastFilter(const IRaycastFilter&) { Register(); }
     IRaycastFilter& operator=(const IRaycastFilter&) = default;
-    virtual ~IRaycastFilter() { --detail::g_RaycastFilters; }
+    virtual ~IRaycastFilter() {
+        --detail::g_RaycastFilters;
+        auto& all = Live();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i] == this) {
+                all[i] = all.back();
+                all.pop_back();
+                break;
+            }
+    }
     // `eventCamera` is none for screen-space overlays.
     virtual bool IsRaycastLocationValid(const glm::vec2& screenPoint, const Camera* eventCamera) = 0;
+    // Whether a pointer hit could ask this filter now. While any live filter could, the pointer's
+    // hit is found afresh every frame. A filter that knows it cannot be asked (nothing hit-testable
+    // on or under it) says false; what it says may only change with a change the pointer's cached
+    // hit already watches (activation, children, a graphic's raycastTarget).
+    virtual bool mayBeAsked() const { return true; }
+
+    static const std::vector<IRaycastFilter*>& All() { return Live(); }
+
+private:
+    void Register() {
+        ++detail::g_RaycastFilters;
+        Live().push_back(this);
+    }
+    static std::vector<IRaycastFilter*>& Live() {
+        static std::vector<IRaycastFilter*> all;
+        return all;
+    }
 };
 
 class Graphic : public Behaviour {

@@ -45,6 +45,13 @@ public:
     bool IsRaycastLocationValid(const glm::vec2& p, const Camera*) override { return p.x < 640.0f; }
 };
 
+// A filter that knows no hit can ask it (say, a veil that takes no touches and holds nothing).
+class Dormant : public Behaviour, public IRaycastFilter {
+public:
+    bool IsRaycastLocationValid(const glm::vec2&, const Camera*) override { return false; }
+    bool mayBeAsked() const override { return false; }
+};
+
 class UIEventTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -252,7 +259,13 @@ TEST_F(UIEventTest, AStillPointerReusesItsHitUntilSomethingItDependsOnChanges) {
     Step(centre, false, true);
     EXPECT_EQ(es->raycasts(), before + 2);
     EXPECT_EQ(events.back(), "click box");
-    // While a filter is alive, every frame looks.
+    // A filter that cannot be asked changes nothing; while one that can is alive, every frame looks.
+    GameObject::Create("dormant")->AddComponent<Dormant>();
+    Step(centre);
+    const long dormant = es->raycasts();
+    Step(centre);
+    Step(centre);
+    EXPECT_EQ(es->raycasts(), dormant);
     GameObject::Create("filter")->AddComponent<LeftHalfOnly>();
     const long withFilter = es->raycasts();
     Step(centre);
