@@ -184,7 +184,7 @@ void Panel_Settings::BuildPanel() {
         const Row row = static_cast<Row>(i);
         RowParts& parts = m_Rows[static_cast<std::size_t>(i)];
         const float y = 160.0f - 66.0f * static_cast<float>(i);
-        Image* rowPlate = Box("Row", c, {0, y}, {560, 56}, kRowPlate, 14);
+        Image* rowPlate = Box("Row", c, {0, y}, {560, 56}, kRowPlate, 14, true);  // hit: the mouse's focus
         rowPlate->gameObject()->set_name(names[i]);
         parts.plate = rowPlate;
         Transform* r = rowPlate->transform();
@@ -325,8 +325,27 @@ void Panel_Settings::Update() {
         return;
     }
     if (!m_Open) return;
+    FollowPointer();
     Keys();
     Refresh();
+}
+
+void Panel_Settings::FollowPointer() {
+    // The row the mouse moves over takes the keyboard's focus, so the two never point at
+    // different rows; a pointer standing still leaves the keys alone.
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!events || !events->pointer().IsPointerMoving()) return;
+    GameObject* over = events->pointer().pointerEnter.get();
+    for (Transform* t = over ? over->transform() : nullptr; t; t = t->parent())
+        for (int i = 0; i < kRows; ++i) {
+            const RowParts& parts = m_Rows[static_cast<std::size_t>(i)];
+            Image* plate = parts.plate.get();
+            engine::Button* button = parts.button.get();
+            if ((plate && t == plate->transform()) || (button && t == button->transform())) {
+                if (m_Focus != static_cast<Row>(i)) set_focus(static_cast<Row>(i));
+                return;
+            }
+        }
 }
 
 void Panel_Settings::Keys() {
