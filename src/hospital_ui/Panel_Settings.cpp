@@ -40,7 +40,7 @@ using Row = Panel_Settings::Row;
 constexpr int kCanvasOrder = 200;
 
 const glm::vec4 kShade{0.02f, 0.03f, 0.06f, 0.62f};
-const glm::vec4 kCard{0.1f, 0.13f, 0.2f, 0.97f};
+const glm::vec4 kCard{0.1f, 0.13f, 0.2f, 1.0f};
 const glm::vec4 kRowPlate{1.0f, 1.0f, 1.0f, 0.06f};
 const glm::vec4 kRowFocus{0.3f, 0.55f, 1.0f, 0.32f};
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -211,13 +211,13 @@ void Panel_Settings::BuildPanel() {
             parts.toggle = toggle;
 
             engine::SliderLook look;
-            look.size = {170, 22};
+            look.size = {160, 22};
             look.background = glm::vec4(0, 0, 0, 0.45f);
             look.fill = row == Row::music ? glm::vec4(0.96f, 0.62f, 0.2f, 1) : glm::vec4(0.35f, 0.8f, 0.5f, 1);
             look.cornerRadius = 11;
             look.handle = true;
             engine::Slider* slider = engine::CreateSlider("Slider", r, look);
-            RectTransform::Of(slider->gameObject())->set_anchoredPosition({127, 0});
+            RectTransform::Of(slider->gameObject())->set_anchoredPosition({113, 0});
             // The background is the slider's hit area.
             if (Transform* bg = slider->transform()->Find("Background"))
                 if (auto* img = bg->gameObject()->GetComponent<Image>()) img->raycastTarget = true;
