@@ -10,6 +10,7 @@
 #include "framework/UIButton.h"
 #include "framework/UIMusicButton.h"
 #include "framework/UISoundButton.h"
+#include "hospital_ui/PanelParts.h"
 #include "hospital_ui/UI_Sound.h"
 #include "platform/AdNetworkHouse.h"
 #include "platform/Engine.h"
@@ -40,10 +41,10 @@ using Row = Panel_Settings::Row;
 constexpr int kCanvasOrder = 200;
 
 const glm::vec4 kShade{0.02f, 0.03f, 0.06f, 0.62f};
-const glm::vec4 kCard{0.1f, 0.13f, 0.2f, 0.97f};
+const glm::vec4 kCard{0.1f, 0.13f, 0.2f, 1.0f};
 const glm::vec4 kRowPlate{1.0f, 1.0f, 1.0f, 0.06f};
 const glm::vec4 kRowFocus{0.3f, 0.55f, 1.0f, 0.32f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using PanelParts::kWhite;
 const glm::vec4 kDim{0.75f, 0.8f, 0.9f, 1.0f};
 const glm::vec4 kOn{0.22f, 0.68f, 0.36f, 1.0f};
 const glm::vec4 kOff{0.36f, 0.39f, 0.46f, 1.0f};
@@ -52,30 +53,20 @@ const glm::vec4 kQuit{0.86f, 0.3f, 0.26f, 1.0f};
 const glm::vec4 kCross{0.93f, 0.25f, 0.22f, 1.0f};
 const glm::vec4 kHudPlate{0.06f, 0.08f, 0.13f, 0.55f};
 
-// A rectangle at `pos` from its parent's centre.
+// The offer panels' plate and label (PanelParts), with what this panel needs besides: plates the
+// pointer can hit, labels aligned left or right and in plain weight.
 Image* Box(const char* name, Transform* parent, glm::vec2 pos, glm::vec2 size, glm::vec4 color, float radius,
            bool hit = false) {
-    GameObject* go = engine::CreateUIObject(name, parent);
-    RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-    auto* img = go->AddComponent<Image>();
-    img->set_color(color);
-    img->set_cornerRadius(radius);
+    Image* img = PanelParts::Plate(name, parent, pos, size, color, radius);
     img->raycastTarget = hit;
     return img;
 }
 
 Text* Words(const char* name, Transform* parent, glm::vec2 pos, glm::vec2 size, int fontSize, engine::TextAnchor align,
             const std::string& text, glm::vec4 color = kWhite, bool bold = true) {
-    GameObject* go = engine::CreateUIObject(name, parent);
-    RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-    auto* t = go->AddComponent<Text>();
-    t->set_fontSize(fontSize);
-    t->set_fontStyle(bold ? engine::FontStyle::bold : engine::FontStyle::normal);
+    Text* t = PanelParts::Label(name, parent, pos, size, fontSize, color, text);
     t->set_alignment(align);
-    t->set_color(color);
-    t->horizontalOverflow = engine::HorizontalWrapMode::overflow;
-    t->raycastTarget = false;
-    t->set_text(text);
+    if (!bold) t->set_fontStyle(engine::FontStyle::normal);
     return t;
 }
 
@@ -164,10 +155,7 @@ void Panel_Settings::BuildPanel() {
 
     // The shade over the whole screen takes every press the card does not: nothing reaches the
     // hospital (or starts the joystick) while the panel is open.
-    GameObject* shade = Layer("Shade", rt);
-    auto* shadeImg = shade->AddComponent<Image>();
-    shadeImg->set_color(kShade);
-    shadeImg->raycastTarget = true;
+    PanelParts::Backdrop(rt)->set_color(kShade);
 
     Image* card = Box("Card", rt, {0, 0}, {620, 560}, kCard, 24, true);
     Transform* c = card->transform();
@@ -184,7 +172,7 @@ void Panel_Settings::BuildPanel() {
         const Row row = static_cast<Row>(i);
         RowParts& parts = m_Rows[static_cast<std::size_t>(i)];
         const float y = 160.0f - 66.0f * static_cast<float>(i);
-        Image* rowPlate = Box("Row", c, {0, y}, {560, 56}, kRowPlate, 14);
+        Image* rowPlate = Box("Row", c, {0, y}, {560, 56}, kRowPlate, 14, true);  // hit: the mouse's focus
         rowPlate->gameObject()->set_name(names[i]);
         parts.plate = rowPlate;
         Transform* r = rowPlate->transform();
@@ -211,13 +199,13 @@ void Panel_Settings::BuildPanel() {
             parts.toggle = toggle;
 
             engine::SliderLook look;
-            look.size = {170, 22};
+            look.size = {160, 22};
             look.background = glm::vec4(0, 0, 0, 0.45f);
             look.fill = row == Row::music ? glm::vec4(0.96f, 0.62f, 0.2f, 1) : glm::vec4(0.35f, 0.8f, 0.5f, 1);
             look.cornerRadius = 11;
             look.handle = true;
             engine::Slider* slider = engine::CreateSlider("Slider", r, look);
-            RectTransform::Of(slider->gameObject())->set_anchoredPosition({127, 0});
+            RectTransform::Of(slider->gameObject())->set_anchoredPosition({113, 0});
             // The background is the slider's hit area.
             if (Transform* bg = slider->transform()->Find("Background"))
                 if (auto* img = bg->gameObject()->GetComponent<Image>()) img->raycastTarget = true;
@@ -325,8 +313,27 @@ void Panel_Settings::Update() {
         return;
     }
     if (!m_Open) return;
+    FollowPointer();
     Keys();
     Refresh();
+}
+
+void Panel_Settings::FollowPointer() {
+    // The row the mouse moves over takes the keyboard's focus, so the two never point at
+    // different rows; a pointer standing still leaves the keys alone.
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!events || !events->pointer().IsPointerMoving()) return;
+    GameObject* over = events->pointer().pointerEnter.get();
+    for (Transform* t = over ? over->transform() : nullptr; t; t = t->parent())
+        for (int i = 0; i < kRows; ++i) {
+            const RowParts& parts = m_Rows[static_cast<std::size_t>(i)];
+            Image* plate = parts.plate.get();
+            engine::Button* button = parts.button.get();
+            if ((plate && t == plate->transform()) || (button && t == button->transform())) {
+                if (m_Focus != static_cast<Row>(i)) set_focus(static_cast<Row>(i));
+                return;
+            }
+        }
 }
 
 void Panel_Settings::Keys() {

@@ -4,7 +4,7 @@
 // "Resume" close it. While it is open the game holds still (time scale 0, as behind an advert card)
 // and the panel takes every press.
 //
-// Keyboard: Tab or Up/Down choose a row, Left/Right change it (a volume by a tenth, a switch or the
+// Keyboard: Tab or Up/Down choose a row (so does moving the mouse over one), Left/Right change it (a volume by a tenth, a switch or the
 // two buttons at the bottom), Enter switches it or presses the button.
 //
 // Every choice is stored at once: the volumes and mute by the sound manager, full screen under
@@ -75,6 +75,7 @@ private:
     };
     void BuildPanel();
     void Keys();
+    void FollowPointer();
     void Refresh();
     void SetVolume(Row row, float v);
     void Click();

@@ -136,6 +136,8 @@ TEST_F(HospitalPlaysTest, APatientOnABedAtARestartIsNotBroughtBackAndNothingEarn
     ASSERT_TRUE(RunUntil([&] { return !reception->waitLine()->isEmpty(); }, 30.0f));
     ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}, counter}));
     ASSERT_TRUE(RunUntil([] { return engine::Counters::Get("customers_served") >= 1; }, 10.0f));
+    // The tutorial holds the player until the patient lies down.
+    ASSERT_TRUE(RunUntil([&] { return !player->pause(); }, 30.0f));
     // Nobody treats in the dental room (no doctor, the player away from it): the patient lies
     // down and waits there. The player steps back so that no one else is registered (the way
     // may cross the reception's stack and collect the fee).
@@ -152,20 +154,25 @@ TEST_F(HospitalPlaysTest, APatientOnABedAtARestartIsNotBroughtBackAndNothingEarn
     EXPECT_EQ(reception->cashInStack(), receptionStack) << "the fee for the registration is kept";
     EXPECT_EQ(player->cash(), cash);
     EXPECT_EQ(dental->cashInStack(), dentalStack);
-    EXPECT_EQ(dental->waitLine()->GetWaitNum(), dentalWaiting);
+    // Those who waited in line are back (a free bed may already have called the first of them);
+    // nobody lies on a bed.
+    int called = 0;
     for (const auto& bed : dental->customers()) {
-        EXPECT_EQ(bed.customer, nullptr);
-        EXPECT_FALSE(bed.isMoveToAction);
+        called += bed.customer != nullptr;
+        EXPECT_FALSE(bed.isMoveToActionDone);
     }
+    EXPECT_EQ(dental->waitLine()->GetWaitNum() + called, dentalWaiting);
 
-    // The free bed takes the next patient the player registers.
-    ASSERT_TRUE(RunUntil([&] { return !reception->waitLine()->isEmpty(); }, 30.0f));
-    ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}, counter}));
+    // A bed takes a patient again: one restored from the line, or the next the player registers.
+    if (dentalWaiting == 0) {
+        ASSERT_TRUE(RunUntil([&] { return !reception->waitLine()->isEmpty(); }, 30.0f));
+        ASSERT_TRUE(WalkTo({{-10.0f, 0, 8.2f}, counter}));
+    }
     ASSERT_TRUE(RunUntil([&] {
         for (const auto& bed : dental->customers())
             if (bed.isReady()) return true;
         return false;
-    }, 60.0f)) << "a new patient lies down after the restart";
+    }, 60.0f)) << "a patient lies down after the restart";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 
@@ -251,6 +252,25 @@ TEST_F(SettingsPanelTest, TheKeyboardChoosesRowsAndChangesThem) {
     EXPECT_FALSE(panel->isOpen());
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(Engine::quitRequested());
+}
+
+// The mouse moving over a row gives it the keyboard's focus; a mouse standing still leaves the keys
+// alone.
+TEST_F(SettingsPanelTest, TheMouseMovingOverARowTakesTheKeyboardsFocus) {
+    ASSERT_TRUE(panel->Open());
+    Frames(1);
+    auto& s = Input::Mutable();
+    const Rect row = ScreenRect(panel->button(Row::fullScreen)->transform()->parent()->gameObject()->GetComponent<Image>());
+    s.mouse = {row.x + 20, row.y + row.height / 2};  // over the row's label, not its switch
+    Frames(2);
+    Input::BeginFrame();
+    EXPECT_EQ(panel->focus(), Row::fullScreen);
+    Key(Key::Down);  // the mouse stays where it is
+    EXPECT_EQ(panel->focus(), Row::analytics);
+    s.mouse = Centre(panel->button(Row::quit)) + glm::vec2(3, 0);
+    Frames(2);
+    Input::BeginFrame();
+    EXPECT_EQ(panel->focus(), Row::quit);
 }
 
 // What the player set is in the preferences file when the panel closes, and a start from that file

@@ -2,7 +2,12 @@
 // the middle of the screen over the shaded hospital, its title and every row's label and state are
 // drawn in white, the sliders show their levels, and the keyboard's row stands out.
 //
-// WARDWALK_WINDOW_TEST_PNG=<prefix> writes <prefix>-<width>x<height>.png of each size to look at.
+// The whole game in a window, too: Esc through SDL's own event queue opens the panel over the
+// hospital, which then holds still, the arrow keys change a volume, Esc closes it, and the run
+// replays headless to the same state.
+//
+// WARDWALK_WINDOW_TEST_PNG=<prefix> writes <prefix>-<width>x<height>.png of each size (and
+// <prefix>-game.png of the game) to look at.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +17,14 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 #include "EngineFixture.h"
+#include "avatars/PlayerManager.h"
+#include "platform/Input.h"
+#include "support/GameRun.h"
 #include "data/GameSettings.h"
 #include "framework/GameManager.h"
 #include "hospital_ui/HudBuilder.h"
@@ -142,6 +154,61 @@ TEST_F(SettingsPanelWindowTest, TheOpenPanelIsDrawnReadablyAtBothSizes) {
         hud.settings->Close();
         backend->Shutdown();
     }
+}
+
+TEST_F(SettingsPanelWindowTest, EscInTheRunningGameOpensThePanelAndTheRunReplaysTheSame) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("wardwalk-settings-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path journal = dir / "window.jsonl";
+    auto backend = std::make_unique<SdlBackend>();
+    backend->set_pacing(false);
+    testing_support::BootRecorded(*backend, 3, "default", dir / "data", journal, 1280, 720);
+    if (HasFatalFailure()) return;
+    auto frame = [&] { ASSERT_TRUE(backend->RunFrame()); };
+    for (int i = 0; i < 400 && !PlayerManager::GetInstance(); ++i) frame();
+    ASSERT_NE(PlayerManager::GetInstance(), nullptr);
+    for (int i = 0; i < 20; ++i) frame();
+    auto press = [&](Key k) {
+        backend->PushKey(k, true);
+        frame();
+        backend->PushKey(k, false);
+        frame();
+    };
+    Panel_Settings* panel = Panel_Settings::GetInstance();
+    ASSERT_NE(panel, nullptr);
+    press(Key::Escape);
+    ASSERT_TRUE(panel->isOpen());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    const double t = Time::timeAsDouble();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(Time::timeAsDouble(), t) << "the hospital holds still behind the panel";
+    if (const char* prefix = std::getenv("WARDWALK_WINDOW_TEST_PNG"))
+        backend->WriteScreenshot(std::string(prefix) + "-game.png");
+
+    const float effects = GameManager::effectVolume();
+    press(Key::Down);
+    press(Key::Left);
+    press(Key::Left);
+    EXPECT_NEAR(GameManager::effectVolume(), effects - 0.2f, 1e-4f);
+    press(Key::Escape);
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << "closing the panel wrote the file";
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_GT(Time::timeAsDouble(), t);
+
+    const std::string recorded = testing_support::QuitRecorded(*backend);
+    backend.reset();
+    testing_support::ForgetTheGame();
+    Input::Reset();
+    const fs::path report = dir / "replayed.json";
+    const auto r = testing_support::RunWardwalk("--headless --replay " + journal.string() + " --report " + report.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(testing_support::ReadJsonFile(report).value("state_digest", std::string("none")), recorded);
+    PlayerPrefs::DeleteAll();
+    fs::remove_all(dir);
 }
 
 }  // namespace
