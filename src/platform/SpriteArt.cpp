@@ -1,5 +1,6 @@
 #include "platform/SpriteArt.h"
 
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,8 +31,16 @@ bool NamePart(std::string_view part) {
     return true;
 }
 
+// Load runs on the renderer's rasterizing threads too: the one piece of shared state it touches.
+std::mutex g_ReportLock;
+
 void ReportOnce(const std::string& name, const std::string& text) {
-    if (Cache().reported.insert(name).second) Log::Error("[Art] " + text);
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(g_ReportLock);
+        first = Cache().reported.insert(name).second;
+    }
+    if (first) Log::Error("[Art] " + text);
 }
 
 }  // namespace
@@ -68,6 +77,11 @@ std::optional<std::string> SpriteArt::Load(const std::string& name, glm::vec2* n
     return text;
 }
 
+void SpriteArt::ReportBroken(const std::string& name, const std::string& why) {
+    const auto file = FileFor(name);
+    ReportOnce(name, (file ? file->string() : name) + ": " + why + "; \"" + name + "\" shows as a plain colour");
+}
+
 std::optional<glm::vec2> SpriteArt::NativeSize(const std::string& name) {
     auto& sizes = Cache().sizes;
     if (auto it = sizes.find(name); it != sizes.end()) return it->second;
@@ -79,6 +93,7 @@ std::optional<glm::vec2> SpriteArt::NativeSize(const std::string& name) {
 }
 
 void SpriteArt::Forget() {
+    std::lock_guard<std::mutex> lock(g_ReportLock);
     Cache().sizes.clear();
     Cache().reported.clear();
 }

@@ -26,8 +26,12 @@ public:
     // The file of a picture's name, or nothing for a name that is not one.
     static std::optional<std::filesystem::path> FileFor(std::string_view name);
     // The file's text, checked to declare a usable size; nothing (logged once) when missing or
-    // malformed. Read afresh on every call: the renderer calls it once per size it draws.
+    // malformed. Read afresh on every call: the renderer calls it once per size it draws, from
+    // several threads at once (safe; the other calls are for the main thread).
     static std::optional<std::string> Load(const std::string& name, glm::vec2* nativeSize = nullptr);
+    // Logs, once per name, that the picture's file could not be drawn and why (the renderer's
+    // findings: a file that reads well but draws nothing). Safe from any thread.
+    static void ReportBroken(const std::string& name, const std::string& why);
     // The picture's own size in pixels (cached), or nothing when it has none.
     static std::optional<glm::vec2> NativeSize(const std::string& name);
     // Forgets the cached sizes and which failures were logged (tests, and after the files change).

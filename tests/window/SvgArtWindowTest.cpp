@@ -104,6 +104,8 @@ TEST_F(SvgArtWindowTest, AnImageShowsItsPictureAndABrokenOneItsPlainColour) {
     for (const LogEntry& e : Log::Captured())
         if (e.text.find("missing.svg") != std::string::npos) ++named;
     EXPECT_EQ(named, 1);
+    EXPECT_TRUE(Log::Contains("garbage.svg: draws nothing", LogLevel::error));
+    EXPECT_TRUE(Looks(At({210, 130}), {255, 255, 255}));  // garbage: its plain colour
 }
 
 // Every picture that ships draws at its own size and at twice that, and leaves some pixels.
@@ -129,6 +131,44 @@ TEST_F(SvgArtWindowTest, EveryShippedPictureDraws) {
     }
     Log::ClearCapture();
     EXPECT_GE(pictures, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A name keeps one texture: drawn again at its size or smaller it is reused, drawn noticeably
+// larger it is made again at the new size, and a batch of new pictures is made in one go.
+TEST_F(SvgArtWindowTest, TexturesAreKeptByNameAndMadeAgainOnlyWhenDrawnLarger) {
+    SpriteTextures textures;
+    textures.Init();
+    const unsigned first = textures.Get("kit/halves", {100, 50});
+    EXPECT_NE(first, textures.white());
+    EXPECT_EQ(textures.rasterizations(), 1);
+    EXPECT_EQ(textures.Get("kit/halves", {100, 50}), first);
+    EXPECT_EQ(textures.Get("kit/halves", {40, 20}), first);    // smaller: mipmaps
+    EXPECT_EQ(textures.Get("kit/halves", {110, 55}), first);   // within an eighth
+    EXPECT_EQ(textures.rasterizations(), 1);
+    const unsigned bigger = textures.Get("kit/halves", {400, 200});
+    EXPECT_NE(bigger, textures.white());
+    EXPECT_EQ(textures.rasterizations(), 2);
+    EXPECT_EQ(textures.Get("kit/halves", {100, 50}), bigger);  // the large one serves from now on
+
+    // Broken and missing pictures are white, tried once.
+    EXPECT_EQ(textures.Get("kit/missing", {50, 50}), textures.white());
+    EXPECT_EQ(textures.Get("kit/missing", {500, 500}), textures.white());
+    EXPECT_EQ(textures.rasterizations(), 3);
+    EXPECT_EQ(textures.Get("circle"), textures.Get("circle", {300, 300}));  // a shape: one size
+
+    // A batch: each new picture once, at the largest size asked, then Get finds them made.
+    std::ofstream(root / "kit" / "art" / "second.svg") << kTwoHalves;
+    const std::string halves = "kit/halves", second = "kit/second", missing = "kit/garbage";
+    textures.Prefetch({{&second, {80, 40}}, {&second, {160, 80}}, {&halves, {100, 50}}, {&missing, {40, 20}}});
+    EXPECT_EQ(textures.rasterizations(), 5);  // second and garbage; halves is big enough
+    const long made = textures.rasterizations();
+    textures.Get("kit/second", {160, 80});
+    textures.Get("kit/garbage", {40, 20});
+    EXPECT_EQ(textures.rasterizations(), made);
 }
 
 }  // namespace

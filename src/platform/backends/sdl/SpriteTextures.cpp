@@ -1,6 +1,8 @@
 #include "platform/backends/sdl/SpriteTextures.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstring>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/Log.h"
 #include "platform/SpriteArt.h"
 #include "platform/backends/sdl/GlApi.h"
 
@@ -68,7 +69,7 @@ bool SpriteTextures::Rasterize(const std::string& name, int width, int height, s
     SDL_Surface* drawn = IMG_LoadSizedSVG_RW(rw, width, height);
     SDL_RWclose(rw);
     if (!drawn) {
-        Log::Error("[Art] " + SpriteArt::FileFor(name)->string() + ": could not be drawn (" + SDL_GetError() + ")");
+        SpriteArt::ReportBroken(name, std::string("could not be drawn (") + SDL_GetError() + ")");
         return false;
     }
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
@@ -85,6 +86,13 @@ bool SpriteTextures::Rasterize(const std::string& name, int width, int height, s
                     pixels + static_cast<size_t>(y) * surface->pitch, static_cast<size_t>(outWidth) * 4);
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
+    // A file whose root element reads well but whose body is broken draws nothing at all.
+    bool inked = false;
+    for (size_t i = 3; i < rgba.size() && !inked; i += 4) inked = rgba[i] != 0;
+    if (!inked) {
+        SpriteArt::ReportBroken(name, "draws nothing (no shape in it could be read)");
+        return false;
+    }
     return outWidth > 0 && outHeight > 0;
 }
 
@@ -92,34 +100,26 @@ void SpriteTextures::Init() {
     if (!m_White) m_White = MakeTexture(1, 1, {255, 255, 255, 255});
 }
 
-unsigned SpriteTextures::Get(const std::string& name, glm::vec2 pixelSize) {
-    if (name.empty()) return m_White;
+bool SpriteTextures::NeedsRaster(const std::string& name, glm::vec2 pixelSize, int& w, int& h) const {
+    if (!SpriteArt::IsArtName(name)) return false;
     auto it = m_Made.find(name);
-    const bool picture = SpriteArt::IsArtName(name);
+    const Made old = it != m_Made.end() ? it->second : Made{};
     if (it != m_Made.end()) {
-        const Made& made = it->second;
-        if (!picture || made.failed) return made.texture;
+        if (old.failed) return false;
         // Big enough already (within an eighth): mipmaps take care of smaller sizes.
-        const bool bigEnough = pixelSize.x <= made.width * 1.125f + 1.0f && pixelSize.y <= made.height * 1.125f + 1.0f;
-        if (bigEnough || made.width >= kMaxPictureSide || made.height >= kMaxPictureSide) return made.texture;
-    }
-    if (!picture) {
-        unsigned t = m_White;
-        if (name == "circle") t = MakeDisc(false);
-        else if (name == "ring") t = MakeDisc(true);
-        m_Made[name] = Made{t, 0, 0, false};
-        return t;
+        const bool bigEnough = pixelSize.x <= old.width * 1.125f + 1.0f && pixelSize.y <= old.height * 1.125f + 1.0f;
+        if (bigEnough || old.width >= kMaxPictureSide || old.height >= kMaxPictureSide) return false;
     }
     // Never smaller than what is already made: the texture only ever grows.
+    w = std::clamp(static_cast<int>(std::ceil(std::max(pixelSize.x, static_cast<float>(old.width)))), 1, kMaxPictureSide);
+    h = std::clamp(static_cast<int>(std::ceil(std::max(pixelSize.y, static_cast<float>(old.height)))), 1, kMaxPictureSide);
+    return true;
+}
+
+unsigned SpriteTextures::Upload(const std::string& name, int w, int h, bool ok, std::vector<unsigned char>& rgba, int outW,
+                                int outH) {
+    auto it = m_Made.find(name);
     const Made old = it != m_Made.end() ? it->second : Made{};
-    const int w = std::clamp(static_cast<int>(std::ceil(std::max(pixelSize.x, static_cast<float>(old.width)))), 1, kMaxPictureSide);
-    const int h = std::clamp(static_cast<int>(std::ceil(std::max(pixelSize.y, static_cast<float>(old.height)))), 1, kMaxPictureSide);
-    std::vector<unsigned char> rgba;
-    int outW = 0, outH = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = Rasterize(name, w, h, rgba, outW, outH);
-    m_RasterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++m_Rasterizations;
     if (!ok) {
         if (old.texture && old.texture != m_White) return old.texture;  // keep the smaller one
         m_Made[name] = Made{m_White, 0, 0, true};
@@ -128,8 +128,70 @@ unsigned SpriteTextures::Get(const std::string& name, glm::vec2 pixelSize) {
     if (old.texture && old.texture != m_White) gl::DeleteTextures(1, &old.texture);
     // Keep the requested box as the size made (the picture keeps its proportions inside it), so
     // that drawing it at that box again does not count as larger.
-    m_Made[name] = Made{MakeTexture(outW, outH, rgba, true), std::max(w, outW), std::max(h, outH), false};
-    return m_Made[name].texture;
+    Made& made = m_Made[name];
+    made = Made{MakeTexture(outW, outH, rgba, true), std::max(w, outW), std::max(h, outH), false};
+    return made.texture;
+}
+
+unsigned SpriteTextures::Get(const std::string& name, glm::vec2 pixelSize) {
+    if (name.empty()) return m_White;
+    int w = 0, h = 0;
+    if (!NeedsRaster(name, pixelSize, w, h)) {
+        if (auto it = m_Made.find(name); it != m_Made.end()) return it->second.texture;
+        unsigned t = m_White;  // a built-in shape, or a plain colour
+        if (name == "circle") t = MakeDisc(false);
+        else if (name == "ring") t = MakeDisc(true);
+        m_Made[name] = Made{t, 0, 0, false};
+        return t;
+    }
+    std::vector<unsigned char> rgba;
+    int outW = 0, outH = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = Rasterize(name, w, h, rgba, outW, outH);
+    m_RasterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++m_Rasterizations;
+    return Upload(name, w, h, ok, rgba, outW, outH);
+}
+
+void SpriteTextures::Prefetch(const std::vector<Want>& wants) {
+    struct Job {
+        const std::string* name = nullptr;
+        int w = 0, h = 0, outW = 0, outH = 0;
+        bool ok = false;
+        std::vector<unsigned char> rgba;
+    };
+    std::vector<Job> jobs;
+    for (const Want& want : wants) {
+        int w = 0, h = 0;
+        if (!NeedsRaster(*want.name, want.pixelSize, w, h)) continue;
+        // One job a picture, at the largest size this frame asks for it.
+        auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return *j.name == *want.name; });
+        if (same == jobs.end()) {
+            Job job;
+            job.name = want.name;
+            job.w = w;
+            job.h = h;
+            jobs.push_back(std::move(job));
+        } else {
+            same->w = std::max(same->w, w);
+            same->h = std::max(same->h, h);
+        }
+    }
+    if (jobs.size() < 2) return;  // Get makes a single one as well as this would
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();)
+            jobs[i].ok = Rasterize(*jobs[i].name, jobs[i].w, jobs[i].h, jobs[i].rgba, jobs[i].outW, jobs[i].outH);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < std::min<std::size_t>(threads, jobs.size()); ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    m_RasterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m_Rasterizations += static_cast<long>(jobs.size());
+    for (Job& j : jobs) Upload(*j.name, j.w, j.h, j.ok, j.rgba, j.outW, j.outH);
 }
 
 }  // namespace engine

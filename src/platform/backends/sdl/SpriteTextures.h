@@ -29,6 +29,14 @@ public:
     // The texture for a sprite name drawn `pixelSize` pixels large (white for an empty or unknown
     // name), made on first use.
     unsigned Get(const std::string& name, glm::vec2 pixelSize = {64.0f, 64.0f});
+    // Rasterizes, on several threads at once, the pictures of this list that Get would have to
+    // make, so that a screen that appears with many new pictures (the first frame of a scene)
+    // waits for the slowest of them rather than for their sum. Get then finds them made.
+    struct Want {
+        const std::string* name;
+        glm::vec2 pixelSize;
+    };
+    void Prefetch(const std::vector<Want>& wants);
     // Pictures rasterized so far (each size counts), and their total time (bench and tests).
     long rasterizations() const { return m_Rasterizations; }
     double rasterSeconds() const { return m_RasterSeconds; }
@@ -38,6 +46,9 @@ public:
                           int& outWidth, int& outHeight);
 
 private:
+    // The size to rasterize a picture at for this draw, or false when what is made will do.
+    bool NeedsRaster(const std::string& name, glm::vec2 pixelSize, int& w, int& h) const;
+    unsigned Upload(const std::string& name, int w, int h, bool ok, std::vector<unsigned char>& rgba, int outW, int outH);
     struct Made {
         unsigned texture = 0;
         int width = 0, height = 0;  // 0: not a picture (a shape or white)

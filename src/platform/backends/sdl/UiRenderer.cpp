@@ -234,6 +234,14 @@ void UiRenderer::EndBatch() {
 void UiRenderer::Render(int width, int height) {
     m_Drawn = 0;
     CollectUIDrawLists(m_Lists, m_ListScratch);
+    // New pictures of this frame are rasterized together, on several threads, before drawing.
+    m_Wants.clear();
+    for (const UICanvasDrawList& list : m_Lists)
+        for (const UIDrawItem& item : list.items)
+            if (!item.sprite.empty() && item.shape != UIShape::text)
+                m_Wants.push_back({&item.sprite, glm::vec2(glm::length(item.corners[3] - item.corners[0]),
+                                                           glm::length(item.corners[1] - item.corners[0]))});
+    m_SpriteTextures->Prefetch(m_Wants);
     BeginBatch(width, height);
     for (const UICanvasDrawList& list : m_Lists)
         for (const UIDrawItem& item : list.items) DrawItem(item);

@@ -72,6 +72,7 @@ private:
     std::vector<Vertex> m_Ring;  // a rounded rectangle's outline, reused
     std::vector<Command> m_Commands;
     SpriteTextures* m_SpriteTextures = nullptr;
+    std::vector<SpriteTextures::Want> m_Wants;
     std::vector<UICanvasDrawList> m_Lists;
     UIDrawScratch m_ListScratch;
     TextCache m_Text;
