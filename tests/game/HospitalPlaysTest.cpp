@@ -128,9 +128,6 @@ TEST_F(HospitalPlaysTest, ANewGameRegistersTreatsCollectsPaysPartAndKeepsItAcros
 // treatment fee would only be earned at the end. The bed is free after the restart and takes the
 // next patient.
 TEST_F(HospitalPlaysTest, APatientOnABedAtARestartIsNotBroughtBackAndNothingEarnedGoesWithThem) {
-    // A game past its tutorial, so that nothing holds the player while the patient walks in.
-    for (int step = 1; step <= Tutorial::kSteps; ++step) Tutorial::RecordStepDone(step);
-    Restart();
     const glm::vec3 counter = Point("receptionDesk/ActionSpots/0");
     const int startCash = player->cash();
     ASSERT_TRUE(RunUntil([&] { return !reception->waitLine()->isEmpty(); }, 30.0f));
