@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     }
 
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+    engine::RunReport::Finish(engine::Time::timeAsDouble());
     // What the automatic player leaves standing, counted while the hospital is still there.
     if (AutoPlayer::enabled()) AutoPlayer::PublishCounters();
     // Quitting: the quit hooks flush the preferences store.

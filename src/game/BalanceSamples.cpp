@@ -13,8 +13,19 @@ BalanceSamples::Sample BalanceSamples::Take(double now, int cash) {
 void BalanceSamples::Step(double now, double dt, int cash, bool idleForCash) {
     if (idleForCash) s_Idle += dt;
     if (now + 1e-9 < s_Next) return;
+    if (s_Samples.capacity() < kMaxSamples) s_Samples.reserve(kMaxSamples);
+    if (s_Samples.size() >= kMaxSamples) {
+        // Every other sample, the first kept: the series goes on at twice the interval, from the
+        // last sample kept (a frame's rounding either way is the same grid point).
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < s_Samples.size(); i += 2) s_Samples[kept++] = s_Samples[i];
+        s_Samples.resize(kept);
+        s_Every *= 2;
+        s_Next = s_Samples.back().time + s_Every;
+        if (now + 0.01 * s_Every < s_Next) return;
+    }
     s_Samples.push_back(Take(now, cash));
-    while (s_Next <= now + 1e-9) s_Next += kEvery;
+    while (s_Next <= now + 0.01 * s_Every) s_Next += s_Every;
 }
 
 void BalanceSamples::Publish(double now, int cash) {
@@ -31,6 +42,8 @@ void BalanceSamples::Publish(double now, int cash) {
 
 void BalanceSamples::Reset() {
     s_Samples.clear();
+    s_Samples.shrink_to_fit();
     s_Next = 0;
+    s_Every = kEvery;
     s_Idle = 0;
 }

@@ -3,11 +3,17 @@
 // the player's cash, what has been collected and paid so far, and how long the player has stood
 // idle for want of cash (nothing on offer it can pay for, no stack to pick up, no patient or
 // counter to see to). The report gets them as its "balance" section.
+//
+// The series is bounded, so that a long run's memory measures the game rather than the measuring:
+// at kMaxSamples samples every other one is dropped and the interval doubles (an hour keeps its
+// 10 s grid; a game day ends on a 40 s one). The buffer is taken whole at the first sample.
+#include <cstddef>
 #include <vector>
 
 class BalanceSamples {
 public:
     static constexpr double kEvery = 10.0;
+    static constexpr std::size_t kMaxSamples = 4096;
 
     // Each frame: `dt` game seconds have passed, `idleForCash` says how the player spent them.
     static void Step(double now, double dt, int cash, bool idleForCash);
@@ -28,5 +34,6 @@ private:
     static Sample Take(double now, int cash);
     static inline std::vector<Sample> s_Samples;
     static inline double s_Next = 0;
+    static inline double s_Every = kEvery;
     static inline double s_Idle = 0;
 };

@@ -20,6 +20,7 @@ struct MemorySample {
 
 struct State {
     std::vector<MemorySample> memory;
+    std::optional<MemorySample> end;
     double nextSample = 0;
     bool settled = false;
     std::map<std::string, int> poolsSettled;
@@ -72,13 +73,16 @@ void RunReport::Step(double gameSeconds) {
     }
 }
 
+void RunReport::Finish(double gameSeconds) { S().end = MemorySample{gameSeconds, ResidentBytes()}; }
+
 void RunReport::SetSection(const std::string& name, json::Value value) { S().sections[name] = std::move(value); }
 
 void RunReport::Fill(json::Value& report, double gameSeconds) {
     State& s = S();
     json::Value memory = json::Value::array();
     for (const MemorySample& m : s.memory) memory.push_back({{"time", m.time}, {"rss_bytes", m.rssBytes}});
-    memory.push_back({{"time", gameSeconds}, {"rss_bytes", ResidentBytes()}});
+    const MemorySample end = s.end ? *s.end : MemorySample{gameSeconds, ResidentBytes()};
+    memory.push_back({{"time", end.time}, {"rss_bytes", end.rssBytes}});
     report["memory"] = std::move(memory);
 
     json::Value pools = json::Value::object();

@@ -26,10 +26,14 @@ public:
     // kSettledAt.
     static void Step(double gameSeconds);
 
+    // The frame loop's end: the last memory sample, taken before the report is put together (whose
+    // own documents would count otherwise).
+    static void Finish(double gameSeconds);
+
     // A section of the report, replaced when set again.
     static void SetSection(const std::string& name, json::Value value);
 
-    // Writes "memory" ([{time, rss_bytes}], with a last sample taken now), "pools" (name -> mark),
+    // Writes "memory" ([{time, rss_bytes}], ending on Finish's sample, or one taken now without it), "pools" (name -> mark),
     // "pools_first_hour", "log_repeats" ([{level, template, count, first_hour}], most frequent
     // first; first_hour only once the run got there) and every section into `report`.
     static void Fill(json::Value& report, double gameSeconds);

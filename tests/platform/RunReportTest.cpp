@@ -83,6 +83,15 @@ TEST_F(RunReportTest, KeepsThePoolsAndTheLogAsTheyStoodAtTheFirstHour) {
     EXPECT_EQ(r["stuck"], json::Value::array({3})) << "a section set again is replaced";
 }
 
+TEST_F(RunReportTest, TheLastSampleIsTheFrameLoopsEnd) {
+    RunReport::Step(0);
+    RunReport::Finish(1234.5);
+    json::Value r = json::Value::object();
+    RunReport::Fill(r, 2000);
+    ASSERT_EQ(r["memory"].size(), 2u);
+    EXPECT_EQ(r["memory"][1]["time"], 1234.5) << "taken at Finish, not while the report is put together";
+}
+
 TEST(ResidentBytes, ReadsThisProcesssResidentSet) {
     const std::int64_t before = ResidentBytes();
     ASSERT_GT(before, 0);
