@@ -50,6 +50,9 @@ try:
     for s in seeds:
         fp = s.get("first_purchase")
         check(isinstance(fp, (int, float)) and 0 < fp < 240, f"seed {s.get('seed')}: a first purchase within the run ({fp})")
+        name = s.get("first_purchase_name") or ""
+        check(name.endswith((" unlocked", " hired")) or " level " in name,
+              f"seed {s.get('seed')}: the first purchase is a purchase, not another timeline entry ({name!r})")
         check(s.get("first_purchase_met") == (fp is not None and fp <= 180), f"seed {s.get('seed')}: first-purchase verdict")
         check(s.get("whole_hospital") is None and s.get("whole_hospital_met") is False,
               f"seed {s.get('seed')}: four minutes do not build the whole hospital")
