@@ -43,17 +43,17 @@ Moneycase* Moneycase::Build(engine::GameObject* hospital, const HospitalLayout& 
     // A gold-banded case standing on a green disc that reads as something to step on.
     engine::GameObject* layer = engine::GameObject::Create("Layer", root->transform());
     engine::Transform* t = layer->transform();
-    Part("Disc", t, engine::Primitive::Cylinder, {0.0f, 0.01f, 0.0f}, {1.6f, 0.02f, 1.6f}, {0.36f, 0.85f, 0.45f, 0.85f});
+    Part("Disc", t, engine::Primitive::Cylinder, {0.0f, 0.01f, 0.0f}, {1.8f, 0.02f, 1.8f}, {0.4f, 0.9f, 0.5f, 0.9f});
     engine::GameObject* body = engine::GameObject::Create("Case", t);
-    body->transform()->set_localPosition({0.0f, 0.45f, 0.0f});
+    body->transform()->set_localPosition({0.0f, 0.5f, 0.0f});
     engine::Transform* b = body->transform();
-    Part("Shell", b, engine::Primitive::Box, {0.0f, 0.0f, 0.0f}, {0.9f, 0.6f, 0.32f}, {0.55f, 0.33f, 0.16f, 1.0f});
-    Part("Band", b, engine::Primitive::Box, {0.0f, 0.0f, 0.0f}, {0.94f, 0.1f, 0.34f}, {0.95f, 0.77f, 0.25f, 1.0f});
-    Part("Lock", b, engine::Primitive::Box, {0.0f, 0.02f, 0.0f}, {0.16f, 0.16f, 0.38f}, {0.98f, 0.86f, 0.4f, 1.0f});
-    Part("Handle", b, engine::Primitive::Box, {0.0f, 0.37f, 0.0f}, {0.34f, 0.08f, 0.08f}, {0.3f, 0.18f, 0.1f, 1.0f});
-    Part("Bill", b, engine::Primitive::Box, {0.18f, 0.33f, 0.0f}, {0.42f, 0.04f, 0.24f}, {0.38f, 0.74f, 0.4f, 1.0f});
+    Part("Shell", b, engine::Primitive::Box, {0.0f, 0.0f, 0.0f}, {1.1f, 0.75f, 0.4f}, {0.66f, 0.4f, 0.2f, 1.0f});
+    Part("Band", b, engine::Primitive::Box, {0.0f, 0.0f, 0.0f}, {1.14f, 0.12f, 0.42f}, {1.0f, 0.8f, 0.25f, 1.0f});
+    Part("Lock", b, engine::Primitive::Box, {0.0f, 0.02f, 0.0f}, {0.2f, 0.2f, 0.46f}, {1.0f, 0.9f, 0.45f, 1.0f});
+    Part("Handle", b, engine::Primitive::Box, {0.0f, 0.46f, 0.0f}, {0.42f, 0.1f, 0.1f}, {0.35f, 0.2f, 0.1f, 1.0f});
+    Part("Bill", b, engine::Primitive::Box, {0.22f, 0.41f, 0.0f}, {0.5f, 0.05f, 0.3f}, {0.4f, 0.78f, 0.42f, 1.0f});
     auto* sensor = layer->AddComponent<ModelSensor>();
-    sensor->halfExtents = {0.8f, 0.8f};
+    sensor->halfExtents = {0.9f, 0.9f};
     auto* box = root->AddComponent<Moneycase>();
     box->m_Layer = layer;
     return box;

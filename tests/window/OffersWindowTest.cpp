@@ -21,6 +21,8 @@
 #include "game/GameScenes.h"
 #include "game/HospitalScene.h"
 #include "hospital/GameEventManager.h"
+#include "hospital/Moneycase.h"
+#include "hospital/Tutorial.h"
 #include "hospital/ModelRoomChangeTrigger.h"
 #include "hospital/RoomManager.h"
 #include "hospital/TreatmentRoom.h"
@@ -28,6 +30,9 @@
 #include "hospital_ui/Panel_CashBox.h"
 #include "hospital_ui/Panel_SpecialLevelup.h"
 #include "platform/AudioManager.h"
+#include "platform/Camera.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"
@@ -59,6 +64,8 @@ protected:
         ASSERT_TRUE(wardwalk::LoadGameAssets(&error)) << error;
         backend = testing_support::OpenUnpacedWindow(GetParam().w, GetParam().h, &error);
         ASSERT_NE(backend, nullptr) << error;
+        // A game past its tutorial: nothing dims the screen but the panels.
+        for (int step = 1; step <= Tutorial::kSteps; ++step) Tutorial::RecordStepDone(step);
         SceneManager::RegisterScene(wardwalk::kGameScene, BuildHospitalScene);
         SceneManager::LoadScene(wardwalk::kGameScene);
         for (int i = 0; i < 6; ++i) Frame();
@@ -194,6 +201,31 @@ TEST_P(OffersWindowTest, TheSpecialChoiceShowsBothLooksAndTheRoomWearsTheHighlig
     ASSERT_NE(looks, nullptr);
     EXPECT_TRUE(looks->details[0].layer->activeInHierarchy());
     EXPECT_FALSE(looks->details[1].layer->activeInHierarchy());
+}
+
+TEST_P(OffersWindowTest, TheCashBoxStandsInTheHallOnceTheFirstSurgicalRoomIsOpen) {
+    Moneycase* box = Moneycase::GetInstance();
+    ASSERT_NE(box, nullptr);
+    GameObject* go = GameObject::Find("surgicalRoom1");
+    auto* surgical = go ? go->GetComponent<ModelRoom>() : nullptr;
+    ASSERT_NE(surgical, nullptr);
+    surgical->roomData.unlock = true;
+    // Within a check (a second of game time) and its pop.
+    const double until = Time::timeAsDouble() + 1.6;
+    while (!box->m_Show && Time::timeAsDouble() < until) Frame();
+    ASSERT_TRUE(box->m_Show);
+    const double popped = Time::timeAsDouble() + 0.5;
+    while (Time::timeAsDouble() < popped) Frame();
+    Snap("cashbox_hall");
+    // The case where the camera sees it: its warm brown and gold, not the hall floor's pale beige.
+    Transform* band = box->m_Layer->transform()->Find("Case/Band");
+    ASSERT_NE(band, nullptr);
+    const glm::vec3 p = Camera::main()->WorldToScreenPoint(band->position());
+    ASSERT_GT(p.z, 0.0f);
+    const glm::ivec3 c = At({p.x, p.y});
+    EXPECT_GT(c.x, 80) << c.x << "," << c.y << "," << c.z;
+    EXPECT_GT(c.x, c.z + 50) << c.x << "," << c.y << "," << c.z;
+    EXPECT_LT(c.y, 180) << "darker than the floor around it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OffersWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
