@@ -229,6 +229,44 @@ TEST_F(SdlWindowTest, TheFirstFingerIsThePointerAndEveryFingerATouch) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+// Mouse and finger share the one pointer: whichever pressed first keeps it until it lets go, and
+// the other's press neither moves it nor presses it again; a release outside the window counts.
+TEST_F(SdlWindowTest, MouseAndFingerPressedTogetherKeepOnePointer) {
+    using F = SdlBackend::FingerAction;
+    Frame();
+    backend->PushMouseButton(50, 60, 0, true);
+    Frame();
+    ASSERT_TRUE(Input::GetMouseButton(0));
+    const glm::vec2 held = Input::mousePosition();
+    backend->PushFinger(3, 0.9f, 0.9f, F::down);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), held);
+    EXPECT_EQ(Input::touchCount(), 1) << "the finger is still a touch";
+    backend->PushFinger(3, 0.9f, 0.9f, F::up);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "the finger's lift does not release the mouse";
+    backend->PushMouseButton(-40, 5000, 0, false);  // let go outside the window
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+
+    // The other way round: a finger holds it, the mouse button is ignored until the finger lifts.
+    backend->PushFinger(4, 0.25f, 0.5f, F::down);
+    Frame();
+    ASSERT_TRUE(Input::GetMouseButton(0));
+    backend->PushMouseButton(10, 10, 0, true);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Log::Contains("the mouse was pressed while a finger holds the pointer", LogLevel::info));
+    backend->PushMouseButton(10, 10, 0, false);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "the mouse's release does not lift the finger";
+    backend->PushFinger(4, 0.25f, 0.5f, F::up);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButton(0));
+}
+
 TEST_F(SdlWindowTest, KeysDriveTheMovementAxes) {
     struct Case {
         Key key;
