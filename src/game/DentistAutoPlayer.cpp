@@ -6,6 +6,7 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
 #include "game/Scene_Game.h"
+#include "hospital/ModelRoomAction.h"
 #include "hospital_ui/UI_MiniGameBtn.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -62,7 +63,10 @@ void DentistAutoPlayer::FixedUpdate() {
 void DentistAutoPlayer::TapMiniGameButton() {
     UI_MiniGameBtn* button = UI_MiniGameBtn::GetInstance();
     Scene_Game* game = Scene_Game::GetInstance();
-    if (!button || !button->isShown() || !game || game->pause()) {
+    // A person plays when the ring shows the treatment running: a stopped one would not be finished.
+    ModelRoomAction* action = button ? button->action() : nullptr;
+    if (!button || !button->isShown() || !game || game->pause() || !action ||
+        action->runStep() != ModelRoomAction::RunStep::running) {
         m_ButtonShown = 0.0f;
         m_TapStep = 0;
         m_Doing.clear();

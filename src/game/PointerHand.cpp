@@ -2,10 +2,11 @@
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/ui/Canvas.h"
+#include "game/PointerTap.h"
 #include "platform/ui/RectTransform.h"
 
 bool PointerHand::MoveTowards(const glm::vec2& to, float speed) {
+    Sync();
     const glm::vec2 d = to - m_Position;
     const float len = glm::length(d);
     if (len <= speed) {
@@ -16,7 +17,13 @@ bool PointerHand::MoveTowards(const glm::vec2& to, float speed) {
     return false;
 }
 
-void PointerHand::JumpTo(const glm::vec2& to) { Write(to - m_Position); }
+void PointerHand::JumpTo(const glm::vec2& to) {
+    Sync();
+    Write(to - m_Position);
+}
+
+// From where the pointer is: another hand (a tap on a panel) may have moved it since.
+void PointerHand::Sync() { m_Position = engine::Input::mousePosition(); }
 
 void PointerHand::Nudge(const glm::vec2& delta) { Write(delta); }
 
@@ -31,6 +38,7 @@ void PointerHand::Release() {
 }
 
 void PointerHand::Write(const glm::vec2& delta) {
+    Sync();
     m_Position += delta;
     engine::InputState& s = engine::Input::Mutable();
     s.mouse = m_Position;
@@ -39,13 +47,5 @@ void PointerHand::Write(const glm::vec2& delta) {
 }
 
 bool PointerHand::ScreenCentre(engine::GameObject* go, glm::vec2& out) {
-    if (!go) return false;
-    auto* rt = go->GetComponent<engine::RectTransform>();
-    if (!rt) return false;
-    const engine::Camera* camera = nullptr;
-    if (auto* c = go->GetComponentInParent<engine::Canvas>())
-        if (engine::Canvas* root = c->rootCanvas()) camera = root->eventCamera();
-    const engine::Rect r = rt->GetScreenRect(camera);
-    out = glm::vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-    return true;
+    return go && PointerTap::ScreenCentre(go->GetComponent<engine::RectTransform>(), out);
 }

@@ -23,10 +23,12 @@ public:
     bool held() const { return m_Held; }
     const glm::vec2& position() const { return m_Position; }
 
-    // The centre of a UI object's rectangle in screen pixels; false when it has none.
+    // The centre of a UI object's rectangle in screen pixels (PointerTap's measure); false when it
+    // has none or is not shown.
     static bool ScreenCentre(engine::GameObject* go, glm::vec2& out);
 
 private:
+    void Sync();
     void Write(const glm::vec2& delta);
     glm::vec2 m_Position{640.0f, 360.0f};
     bool m_Held = false;

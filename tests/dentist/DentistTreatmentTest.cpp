@@ -7,7 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "EngineFixture.h"
+#include "support/HospitalGameFixture.h"
+#include "game/AutoPlayer.h"
+#include "hospital_ui/CameraManager.h"
+#include "platform/Camera.h"
+#include "platform/ui/CanvasGroup.h"
 #include "avatars/AvatarManager.h"
 #include "data/SaveManager.h"
 #include "dentist/DentistGameConst.h"
@@ -41,22 +45,16 @@ using DentistGame::HoldItemOverItem;
 using DentistGame::ItemDragScript;
 using DentistGame::LevelManager;
 
-class DentistTreatmentTest : public testing_support::EngineTest {
+class DentistTreatmentTest : public testing_support::HospitalGameTest {
 protected:
     std::optional<bool> result;
     int doneMessages = 0;
     bool doneValue = false;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::PlayerPrefs::DeleteAll();
-        Forget();
-        std::string error;
-        ASSERT_TRUE(wardwalk::LoadGameAssets(&error)) << error;
-        wardwalk::RegisterGameContent();
-        engine::SceneManager::LoadScene(wardwalk::kGameScene);
-        Frames(5);
-        ASSERT_NE(Scene_Game::GetInstance(), nullptr);
+        SceneSplash::ResetForTests();
+        engine::Input::Reset();
+        HospitalGameTest::SetUp();
         MessageSystem::AddListener(DentistGame::DentistGameConst::Message_Done,
                                    MessageSystem::Listener::Make(this, 1, [this](const MessageArgs* v) {
                                        ++doneMessages;
@@ -64,23 +62,20 @@ protected:
                                    }));
     }
     void TearDown() override {
-        Forget();
-        engine::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
+        HospitalGameTest::TearDown();
+        ForgetDentist();
     }
-    static void Forget() {
-        engine::Engine::ResetWorld();
-        MessageSystem::Clear();
-        AvatarManager::ResetForTests();
-        RoomManager::ResetForTests();
-        GameEventManager::ResetForTests();
-        SaveManager::ResetForTests();
+    // The whole game's scenes: the hospital, the loading screen and the dentist screen.
+    void Start() override {
+        wardwalk::RegisterGameContent();
+        HospitalGameTest::Start();
+        ASSERT_NE(Scene_Game::GetInstance(), nullptr);
+    }
+    static void ForgetDentist() {
         SceneSplash::ResetForTests();
         LevelManager::set_forcedComplaint(-1);
-        engine::Counters::Reset();
-        engine::Prefabs::Clear();
-        engine::SceneManager::ForgetBuilders();
-        engine::SceneManager::SetLoadFrames(3);
+        AutoPlayer::set_enabled(false);
+        AutoPlayer::ResetForTests();
         engine::Input::Reset();
     }
     // Frames as the headless backend runs them: the input's per-frame edges end with the frame.
@@ -141,6 +136,49 @@ TEST_F(DentistTreatmentTest, EveryBuiltComplaintIsFinishedWithThePointer) {
             EXPECT_EQ(LevelManager::levelManager(), nullptr);
         }
     }
+}
+
+// From the hospital: the automatic player treats, the mini-game button comes up for a bed whose
+// treatment can be played, the hand takes it, the loading screen brings the dentist screen, the
+// treatment is won, and back in the hospital that bed's treatment is done at once and the
+// hospital runs on, unpaused, with its camera and HUD.
+TEST_F(DentistTreatmentTest, TheRoundTripFromTheHospitalFinishesTheBed) {
+    TearDown();
+    AutoPlayer::set_enabled(true);
+    SetUp();
+    std::int64_t treatedBefore = -1, treatedAfter = -1;
+    int removes = 0;
+    // The treatment says it is done before it leaves; the hospital hears the result after that.
+    MessageSystem::AddListener("DentistDone", MessageSystem::Listener::Make(this, 3, [&](const MessageArgs*) {
+        if (treatedBefore < 0) treatedBefore = engine::Counters::Get("treatments_done");
+    }));
+    MessageSystem::AddListener("RemoveDentist", MessageSystem::Listener::Make(this, 2, [&](const MessageArgs* v) {
+        ++removes;
+        EXPECT_TRUE(MessageArg<bool>(v, 0, false));
+    }));
+    bool sawLoading = false, sawDentist = false;
+    ASSERT_TRUE(RunUntil([&] {
+        sawLoading = sawLoading || engine::SceneManager::GetSceneByName("Scene_Splash").IsValid();
+        sawDentist = sawDentist || DentistLoaded();
+        if (removes == 1 && treatedAfter < 0) treatedAfter = engine::Counters::Get("treatments_done");
+        return engine::Counters::Get("dentist_games_won") >= 1 && !DentistLoaded();
+    }, 1200.0f)) << "no mini-game won in 20 minutes of play";
+    EXPECT_TRUE(sawLoading);
+    EXPECT_TRUE(sawDentist);
+    // The bed's treatment finished with the message that brought the result.
+    EXPECT_EQ(treatedAfter, treatedBefore + 1);
+    Frames(3);
+    Scene_Game* game = Scene_Game::GetInstance();
+    EXPECT_FALSE(game->pause());
+    EXPECT_TRUE(CameraManager::GetInstance()->GetComponent<engine::Camera>()->enabled()) << "the hospital camera is on";
+    engine::GameObject* hud = engine::GameObject::Find("HUD");
+    ASSERT_NE(hud, nullptr);
+    auto* hudGroup = hud->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(hudGroup, nullptr);
+    EXPECT_EQ(hudGroup->alpha(), 1.0f) << "the HUD shows again";
+    // The hospital goes on: patients keep being treated.
+    const std::int64_t treated = engine::Counters::Get("treatments_done");
+    EXPECT_TRUE(RunUntil([&] { return engine::Counters::Get("treatments_done") > treated; }, 300.0f));
 }
 
 // The counters a tool advances: one quest of one phase, the item's record done only when its tool
