@@ -146,6 +146,13 @@ void OrchidMenuManager::SetCurtainBlocks(bool blocks) {
     if (engine::CanvasGroup* g = loadingHolder.get()) g->set_blocksRaycasts(blocks);
 }
 
+void OrchidMenuManager::PlayCurtain(std::string_view state) {
+    SetCurtainBlocks(true);
+    if (engine::CanvasGroup* g = loadingHolder.get(); g && g->transform()->childCount() > 0)
+        if (auto* a = g->transform()->GetChild(0)->gameObject()->GetComponent<engine::Animator>(); a && a->HasState(state))
+            a->Play(state);
+}
+
 void OrchidMenuManager::LoadSceneWithLoading(const std::string& name) {
     if (!loadingHolder) return;
     StartCoroutine(Curtain(name));
@@ -153,11 +160,7 @@ void OrchidMenuManager::LoadSceneWithLoading(const std::string& name) {
 
 engine::Routine OrchidMenuManager::Curtain(std::string name) {
     if (name == "CharacterSelect") co_await engine::WaitForSeconds{0.1f};
-    SetCurtainBlocks(true);
-    if (engine::CanvasGroup* g = loadingHolder.get(); g && g->transform()->childCount() > 0)
-        if (auto* a = g->transform()->GetChild(0)->gameObject()->GetComponent<engine::Animator>();
-            a && a->HasState("LoadingArriving"))
-            a->Play("LoadingArriving");
+    PlayCurtain("LoadingArriving");
     co_await engine::WaitForSeconds{2.0f};
     // The dentist screens load nothing themselves: a treatment comes and goes behind the hospital's
     // loading screen.
@@ -211,11 +214,7 @@ void OrchidMenuManager::Awake() {
 }
 
 engine::Routine OrchidMenuManager::Arrive() {
-    SetCurtainBlocks(true);
-    if (engine::CanvasGroup* g = loadingHolder.get(); g && g->transform()->childCount() > 0)
-        if (auto* a = g->transform()->GetChild(0)->gameObject()->GetComponent<engine::Animator>();
-            a && a->HasState("LoadingDeparting"))
-            a->Play("LoadingDeparting");
+    PlayCurtain("LoadingDeparting");
     co_await engine::WaitForSeconds{1.0f};
     if (!OrchidGlobalVariables::playCharacterUnlockAnimation) SetCurtainBlocks(false);
 }

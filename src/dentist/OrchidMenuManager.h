@@ -68,6 +68,8 @@ private:
     engine::Routine Arrive();
     void ReportDetail(engine::GameObject* menu, bool state);
     void SetCurtainBlocks(bool blocks);
+    // The curtain blocks touches and plays its arriving or departing state.
+    void PlayCurtain(std::string_view state);
 
     engine::ObjectRef<Menu> m_CurrentMenu;
     engine::ObjectRef<Menu> m_CurrentPopUpMenu;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "EngineFixture.h"
+#include "support/HospitalGameFixture.h"
 #include "support/UnpacedWindow.h"
 #include "avatars/AvatarManager.h"
 #include "data/SaveManager.h"
@@ -38,44 +38,30 @@ struct Size {
     int w, h;
 };
 
-class DentistWindowTest : public testing_support::EngineTest, public ::testing::WithParamInterface<Size> {
+class DentistWindowTest : public testing_support::HospitalGameTest, public ::testing::WithParamInterface<Size> {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::PlayerPrefs::DeleteAll();
-        Forget();
         std::string error;
         backend = testing_support::OpenUnpacedWindow(GetParam().w, GetParam().h, &error);
         ASSERT_TRUE(backend) << error;
-        ASSERT_TRUE(wardwalk::LoadGameAssets(&error)) << error;
-        wardwalk::RegisterGameContent();
-        engine::SceneManager::LoadScene(wardwalk::kGameScene);
-        for (int i = 0; i < 5; ++i) ASSERT_TRUE(backend->RunFrame());
+        SceneSplash::ResetForTests();
+        engine::Input::Reset();
+        HospitalGameTest::SetUp();
     }
     void TearDown() override {
         if (backend) backend->Shutdown();
-        Forget();
-        engine::PlayerPrefs::DeleteAll();
-        EngineTest::TearDown();
-    }
-    static void Forget() {
-        engine::Engine::ResetWorld();
-        MessageSystem::Clear();
-        AvatarManager::ResetForTests();
-        RoomManager::ResetForTests();
-        GameEventManager::ResetForTests();
-        SaveManager::ResetForTests();
-        SceneSplash::ResetForTests();
+        HospitalGameTest::TearDown();
         LevelManager::set_forcedComplaint(-1);
-        engine::Counters::Reset();
-        engine::Prefabs::Clear();
-        engine::SceneManager::ForgetBuilders();
-        engine::SceneManager::SetLoadFrames(3);
         engine::Input::Reset();
     }
+    // The whole game's scenes: the hospital, the loading screen and the dentist screen.
+    void Start() override {
+        wardwalk::RegisterGameContent();
+        HospitalGameTest::Start();
+    }
     template <typename Pred>
-    bool RunUntil(Pred pred, int limit) {
+    bool RunFrames(Pred pred, int limit) {
         for (int i = 0; i < limit; ++i) {
             if (pred()) return true;
             if (!backend->RunFrame()) return false;
@@ -98,7 +84,7 @@ TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
     engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
     LevelManager::set_forcedComplaint(LevelManager::T_BrushTooth);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
-    ASSERT_TRUE(RunUntil([] { return LevelManager::levelManager() && LevelManager::levelManager()->mouthOpen(); }, 900));
+    ASSERT_TRUE(RunFrames([] { return LevelManager::levelManager() && LevelManager::levelManager()->mouthOpen(); }, 900));
     // Let the jaw and the bar settle.
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(backend->RunFrame());
     Shot("open-mouth");
@@ -106,7 +92,7 @@ TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
     auto* brush = engine::GameObject::Find("Item0")->GetComponent<HoldItemOverItem>();
     auto* drag = brush->GetComponent<DentistGame::ItemDragScript>();
     // Held, and over a spot that is still to do.
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(RunFrames([&] {
         const int i = brush->IndexOfTarget(brush->activeTargetObject.get());
         return drag->isHoldingItem && i >= 0 && !brush->itemsDone[static_cast<std::size_t>(i)];
     }, 900));
