@@ -1,6 +1,7 @@
 // Wardwalk: the executable. Picks a backend (a window, or headless for tests, simulations and the
 // automatic player), boots the start scene and runs the frame loop until the window closes, a
 // signal arrives or the requested frames or seconds have run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,9 @@
 #include "avatars/StateDigest.h"
 #include "game/GameScenes.h"
 #include "game/AutoPlayer.h"
+#include "game/DentistScenario.h"
+#include "dentist/DentistSceneData.h"
+#include "dentist/LevelManager.h"
 #include "hospital/QueueScenario.h"
 #include "hospital_ui/Panel_Settings.h"
 #include "platform/Backend.h"
@@ -57,6 +61,7 @@ struct Options {
     std::string report;
     std::string screenshot;
     std::string scenario;
+    std::optional<int> complaint;
     bool autoplay = false;
     std::string record;
     std::string replay;
@@ -95,7 +100,7 @@ int PrepareReplay(Options& o, std::optional<engine::JournalContents>* journal, S
     }
     const engine::JournalStart& start = (*journal)->start;
     if (!start.scenario.empty() && start.scenario != "default" && start.scenario != "queue" &&
-        start.scenario != "ads") {
+        start.scenario != "ads" && start.scenario != "dentist") {
         std::cerr << "wardwalk: journal " << o.replay << ": unknown scenario '" << start.scenario << "'\n";
         return 1;
     }
@@ -155,6 +160,10 @@ bool WriteReport(const std::string& path, long frames, double bootMs, double wal
     nlohmann::ordered_json counters = nlohmann::ordered_json::object();
     for (const auto& [name, value] : engine::Counters::All()) counters[name] = value;
     r["counters"] = counters;
+    if (DentistScenario::enabled()) {
+        if (auto result = DentistScenario::result()) r["dentist_result"] = *result;
+        else r["dentist_result"] = nullptr;
+    }
     if (AutoPlayer::enabled()) {
         nlohmann::ordered_json timeline = nlohmann::ordered_json::array();
         for (const auto& p : AutoPlayer::timeline()) timeline.push_back({{"time", p.time}, {"name", p.name}});
@@ -186,6 +195,7 @@ int main(int argc, char** argv) {
     app.add_option("--report", o.report, "Write a JSON report to this file at exit");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with a window)");
     app.add_option("--scenario", o.scenario, "Run a scenario instead of the plain game");
+    auto* complaintOpt = app.add_option("--complaint", o.complaint, "With --scenario dentist: the complaint to treat");
     app.add_flag("--autoplay", o.autoplay, "Let the automatic player play");
     auto* recordOpt = app.add_option("--record", o.record, "Write a journal of the run (seed, frame times, input) to this file");
     auto* replayOpt = app.add_option("--replay", o.replay, "Play a journal back headless, then quit");
@@ -208,8 +218,13 @@ int main(int argc, char** argv) {
     }
 
     ChooseConsoleLevel(o.verbose);
-    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue" && o.scenario != "ads") {
-        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue, ads)\n";
+    if (!o.scenario.empty() && o.scenario != "default" && o.scenario != "queue" && o.scenario != "ads" &&
+        o.scenario != "dentist") {
+        std::cerr << "wardwalk: unknown scenario '" << o.scenario << "' (known: default, queue, ads, dentist)\n";
+        return 2;
+    }
+    if (complaintOpt->count() > 0 && o.scenario != "dentist") {
+        std::cerr << "wardwalk: --complaint goes with --scenario dentist\n";
         return 2;
     }
     std::string error;
@@ -240,6 +255,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     QueueScenario::set_enabled(o.scenario == "queue");
+    DentistScenario::set_enabled(o.scenario == "dentist");
+    if (o.complaint) {
+        const auto& built = DentistGame::DentistSceneData::GetInstance()->builtItems;
+        if (std::find(built.begin(), built.end(), *o.complaint) == built.end()) {
+            std::string known;
+            for (int c : built) known += (known.empty() ? "" : ", ") + std::to_string(c);
+            std::cerr << "wardwalk: complaint " << *o.complaint << " cannot be treated yet (known: " << known << ")\n";
+            return 2;
+        }
+        DentistGame::LevelManager::set_forcedComplaint(*o.complaint);
+    }
     AutoPlayer::set_enabled(o.autoplay);
     wardwalk::RegisterGameContent();
 

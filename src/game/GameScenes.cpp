@@ -8,6 +8,9 @@
 #include "framework/Scene_LoadCore.h"
 #include "hospital/HospitalLayout.h"
 #include "game/HospitalScene.h"
+#include "dentist/DentistScene.h"
+#include "dentist/DentistSceneData.h"
+#include "minigames/DentistGameManager.h"
 #include "platform/AudioClip.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -41,6 +44,7 @@ void RegisterGameContent() {
     engine::SceneManager::RegisterScene(kStartScene, BuildStartScene);
     engine::SceneManager::RegisterScene(SceneSplash::kSceneName, BuildSplashScene);
     engine::SceneManager::RegisterScene(kGameScene, BuildHospitalScene);
+    engine::SceneManager::RegisterScene(DentistGameManager::kSceneName, [] { DentistGame::BuildDentistScene(); });
 }
 
 bool LoadGameAssets(std::string* error) {
@@ -49,6 +53,7 @@ bool LoadGameAssets(std::string* error) {
     if (!engine::AudioClips::Load(error)) return false;
     if (!GameManagerData::CheckClips(error)) return false;
     if (!HospitalLayout::Load(error)) return false;
+    if (!DentistGame::DentistSceneData::Load(error)) return false;
     return true;
 }
 

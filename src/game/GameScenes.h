@@ -1,6 +1,6 @@
 #pragma once
-// Registers the game's scenes and templates with the engine: the start scene, "Scene_Splash" and
-// "Scene_Game". Call once at start-up (and in tests that boot the game).
+// Registers the game's scenes and templates with the engine: the start scene, "Scene_Splash",
+// "Scene_Game" and "Scene_Dentist". Call once at start-up (and in tests that boot the game).
 #include <string>
 
 namespace wardwalk {

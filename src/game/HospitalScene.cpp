@@ -3,6 +3,8 @@
 #include "avatars/PlayerSpawn.h"
 #include "data/GameSettings.h"
 #include "game/AutoPlayer.h"
+#include "game/DentistAutoPlayer.h"
+#include "game/DentistScenario.h"
 #include "game/Scene_Game.h"
 #include "hospital/HospitalAvatars.h"
 #include "hospital/HospitalLayout.h"
@@ -54,6 +56,14 @@ void BuildHospitalScene() {
     // and doors; they start on "message.init".
     BuildHospitalRooms(hospital, *layout);
 
-    // The automatic player, when asked for: it steers the player's move intent like a thumb.
-    if (AutoPlayer::enabled()) engine::GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+    // The automatic player, when asked for: it steers the player's move intent like a thumb, and
+    // its hand plays the dentist game through the pointer.
+    if (AutoPlayer::enabled()) {
+        engine::GameObject* autoPlayer = engine::GameObject::Create("AutoPlayer");
+        autoPlayer->AddComponent<AutoPlayer>();
+        autoPlayer->AddComponent<DentistAutoPlayer>();
+    }
+
+    // --scenario dentist: into a treatment at once.
+    if (DentistScenario::enabled()) engine::GameObject::Create("DentistScenario")->AddComponent<DentistScenario>();
 }

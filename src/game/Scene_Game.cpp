@@ -9,6 +9,7 @@
 #include "hospital/PlayerWallet.h"
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/MainUIManager.h"
+#include "minigames/DentistGameManager.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -19,6 +20,9 @@
 void Scene_Game::Awake() {
     m_Instance = this;
     IMiniGameLauncher::set_current(this);
+    // Registered when the controller is made, so that a test may put its own in its place before
+    // the first frame initialises them all.
+    RegisterMiniGame(MiniGameType::dentist, std::make_unique<DentistGameManager>());
 }
 
 void Scene_Game::OnDestroy() {

@@ -99,23 +99,9 @@ struct Parser {
     }
 
     glm::vec4 Colour(const Value& o, std::string_view path, std::string_view key) {
-        const std::string s = String(o, path, key);
-        if (!ok()) return glm::vec4(1.0f);
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        bool good = (s.size() == 7 || s.size() == 9) && s[0] == '#';
-        float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        for (std::size_t i = 0; good && i + 1 < s.size(); i += 2) {
-            const int hi = hex(s[i + 1]), lo = hi < 0 ? -1 : hex(s[i + 2]);
-            if (hi < 0 || lo < 0) good = false;
-            else c[i / 2] = float(hi * 16 + lo) / 255.0f;
-        }
-        if (!good) r.Fail(Join(path, key), "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\" (found \"" + s + "\")");
-        return {c[0], c[1], c[2], c[3]};
+        glm::vec4 c(1.0f);
+        r.ReadColour(o, path, key, c);
+        return c;
     }
 
     // {position: [x, y, z], yaw?}

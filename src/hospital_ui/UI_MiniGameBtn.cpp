@@ -145,6 +145,13 @@ void UI_MiniGameBtn::OnClick() {
 
 void UI_MiniGameBtn::OnResult(ModelRoomAction* action, bool success) {
     if (!success) return;
+    // Only a running treatment can be finished at once. One that stopped before the game began
+    // (its worker stepped off the spot) would be completed without its patient's turn, and the bed
+    // would stay taken by a patient nobody treats.
+    if (action->runStep() != ModelRoomAction::RunStep::running) {
+        engine::Log::Info("The mini-game was won, but its treatment was no longer running; the bed goes on as it was");
+        return;
+    }
     action->MackActionDone();
     Hide();
 }

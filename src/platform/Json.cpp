@@ -13,6 +13,27 @@
 
 namespace engine::json {
 
+void StrictReader::ReadColour(const Value& object, std::string_view path, std::string_view key, glm::vec4& out) {
+    std::string s;
+    Read(object, path, key, s);
+    if (!ok()) return;
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    bool good = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+    float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t i = 0; good && i + 1 < s.size(); i += 2) {
+        const int hi = hex(s[i + 1]), lo = hi < 0 ? -1 : hex(s[i + 2]);
+        if (hi < 0 || lo < 0) good = false;
+        else c[i / 2] = float(hi * 16 + lo) / 255.0f;
+    }
+    if (!good) return Fail(Join(path, key), "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\" (found \"" + s + "\")");
+    out = {c[0], c[1], c[2], c[3]};
+}
+
 namespace {
 
 // Builds the document from the parser's events (the library's parser itself is iterative, so

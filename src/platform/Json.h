@@ -6,6 +6,7 @@
 // as missing, and no exception leaves these functions (the library's own value()/get() throw on a
 // wrong type, which is why callers go through these instead).
 #include <nlohmann/json.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstddef>
 #include <initializer_list>
@@ -107,6 +108,8 @@ public:
     void Read(const Value& object, std::string_view path, std::string_view key, std::vector<int>& out);
     // A fixed-length array of numbers (vectors, colours).
     void ReadFloats(const Value& object, std::string_view path, std::string_view key, float* out, std::size_t count);
+    // A colour written "#RRGGBB" or "#RRGGBBAA" (hex digits of either case), as 0..1 floats.
+    void ReadColour(const Value& object, std::string_view path, std::string_view key, glm::vec4& out);
 
     // An enumeration written by member name; `choices` lists the names for the error text.
     template <typename E, typename FromName>

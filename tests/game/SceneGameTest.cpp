@@ -97,6 +97,8 @@ TEST_F(HospitalLoop, MiniGameRoundTrip) {
 
 TEST_F(HospitalLoop, MissingMiniGameWarnsAndDoesNotFreezeTheHospital) {
     Scene_Game* bare = GameObject::Create("bare")->AddComponent<Scene_Game>();
+    // A controller comes with the dentist game registered; this one has it taken away.
+    bare->RegisterMiniGame(MiniGameType::dentist, nullptr);
     Frames(1);
     std::vector<bool> results;
     bare->StartMiniGame(MiniGameType::dentist, [&](bool ok) { results.push_back(ok); });

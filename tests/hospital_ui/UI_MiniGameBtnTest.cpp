@@ -76,6 +76,19 @@ TEST_F(UI_MiniGameBtnTest, AWonGameFinishesTheTreatmentAtOnceALostOneLeavesItRun
     EXPECT_NEAR(button->m_Layer->anchoredPosition().x, UI_MiniGameBtn::kHiddenX, 0.5f);
 }
 
+// A treatment that stopped while the game ran (its worker stepped off) is not completed by the
+// win: completing it would free the bed's patient without a treatment, and the bed would stay taken.
+TEST_F(UI_MiniGameBtnTest, AWinForATreatmentThatNoLongerRunsLeavesTheBedAsItIs) {
+    button->Show("tooth", room->m_RoomActions[0]);
+    button->OnClick();
+    ASSERT_EQ(launcher->started.size(), 1u);
+    room->m_RoomActions[0]->ChangeStepToStop();
+    ASSERT_FALSE(room->m_RoomActions[0]->isRunning());
+    launcher->pending(true);
+    EXPECT_TRUE(done.empty());
+    EXPECT_TRUE(engine::Log::Contains("no longer running"));
+}
+
 TEST_F(UI_MiniGameBtnTest, HidingAHiddenButtonWritesNothing) {
     button->Hide();
     EXPECT_FALSE(engine::Log::Contains("Hide minigame btn"));

@@ -1,0 +1,445 @@
+#include "dentist/DentistScene.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "dentist/DentistGameConst.h"
+#include "dentist/DentistSceneData.h"
+#include "dentist/HoldItemOverItem.h"
+#include "dentist/ItemDragScript.h"
+#include "dentist/LevelManager.h"
+#include "dentist/Menu.h"
+#include "dentist/OrchidGlobalVariables.h"
+#include "dentist/OrchidMenuManager.h"
+#include "dentist/OrchidSoundManager.h"
+#include "dentist/PatientMarks.h"
+#include "dentist/QuitDialog.h"
+#include "dentist/UIParticle.h"
+#include "platform/Animator.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasPhysics.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace DentistGame {
+
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Transform;
+
+// Until a picture is drawn, its object shows as a flat patch of the colour it will mostly have,
+// so the screen stays readable while art is missing.
+glm::vec4 StandIn(const std::string& sprite) {
+    struct Pair {
+        const char* prefix;
+        glm::vec4 colour;
+    };
+    static const Pair kColours[] = {
+        {"background", {0.81f, 0.91f, 0.95f, 1}}, {"face", {0.96f, 0.82f, 0.70f, 1}},  {"hair", {0.35f, 0.22f, 0.15f, 1}},
+        {"mouth_closed", {0.75f, 0.30f, 0.33f, 1}}, {"mouth_open", {0.45f, 0.10f, 0.15f, 1}}, {"gums", {0.93f, 0.52f, 0.58f, 1}},
+        {"tooth_bad", {0.55f, 0.45f, 0.30f, 1}},   {"tooth", {0.98f, 0.98f, 0.95f, 1}},    {"crumb", {0.62f, 0.42f, 0.20f, 1}},
+        {"plaque", {0.85f, 0.80f, 0.35f, 1}},      {"breath", {0.55f, 0.75f, 0.35f, 0.8f}}, {"tartar", {0.72f, 0.66f, 0.45f, 1}},
+        {"pustule", {0.98f, 0.90f, 0.55f, 1}},     {"braces", {0.70f, 0.75f, 0.80f, 0.4f}}, {"tool_bar", {0.25f, 0.45f, 0.65f, 1}},
+        {"tool", {0.80f, 0.86f, 0.92f, 1}},        {"button", {0.30f, 0.70f, 0.40f, 1}},   {"hand", {1.0f, 0.85f, 0.70f, 1}},
+        {"popup", {1.0f, 1.0f, 1.0f, 1}},          {"indicator", {1.0f, 1.0f, 1.0f, 0.7f}}, {"check", {0.30f, 0.80f, 0.35f, 1}},
+        {"clock", {1.0f, 1.0f, 1.0f, 1}},          {"sparkle", {1.0f, 0.95f, 0.5f, 1}},    {"foam", {1.0f, 1.0f, 1.0f, 0.9f}},
+        {"water", {0.55f, 0.80f, 1.0f, 0.9f}},
+    };
+    for (const Pair& p : kColours)
+        if (sprite.rfind(p.prefix, 0) == 0) return p.colour;
+    return glm::vec4(1.0f);
+}
+
+bool ArtExists(const std::string& sprite) {
+    std::error_code ec;
+    return std::filesystem::exists(engine::Resources::FilePath("dentist/art/" + sprite + ".svg"), ec);
+}
+
+engine::Image* Picture(const std::string& name, Transform* parent, const std::string& sprite, glm::vec2 pos, glm::vec2 size,
+                       bool hit = false, glm::vec4 tint = glm::vec4(1.0f)) {
+    GameObject* go = engine::CreateUIObject(name, parent);
+    RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    auto* img = go->AddComponent<engine::Image>();
+    if (!sprite.empty()) {
+        img->set_sprite("dentist/" + sprite);
+        img->set_color(ArtExists(sprite) ? tint : StandIn(sprite) * tint);
+    }
+    img->preserveAspect = true;
+    img->raycastTarget = hit;
+    return img;
+}
+
+GameObject* Holder(const std::string& name, Transform* parent, glm::vec2 pos = {0, 0}, glm::vec2 size = {0, 0}) {
+    GameObject* go = engine::CreateUIObject(name, parent);
+    RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    return go;
+}
+
+engine::Text* Label(const std::string& name, Transform* parent, const std::string& text, glm::vec2 pos, glm::vec2 size, int fontSize,
+                    glm::vec4 colour) {
+    GameObject* go = engine::CreateUIObject(name, parent);
+    RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    auto* t = go->AddComponent<engine::Text>();
+    t->set_text(text);
+    t->set_fontSize(fontSize);
+    t->set_fontStyle(engine::FontStyle::bold);
+    t->set_alignment(engine::TextAnchor::middleCenter);
+    t->set_color(colour);
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Button* MakeButton(const ButtonDef& def, Transform* parent) {
+    engine::Image* img = Picture(def.name, parent, def.sprite, def.position, def.size, true);
+    img->set_cornerRadius(ArtExists(def.sprite) ? 0.0f : def.size.y * 0.3f);
+    auto* b = img->gameObject()->AddComponent<engine::Button>();
+    b->set_targetGraphic(img);
+    if (!def.text.empty()) Label("Text", img->transform(), def.text, {0, 0}, def.size, 30, glm::vec4(1.0f));
+    b->onClick.AddListener([] { OrchidSoundManager::PlaySound("ButtonClick"); });
+    return b;
+}
+
+// A state that holds a pose (offset from rest) or moves around it.
+engine::AnimatorState Pose(std::string name, float length, bool loop, engine::AnimatedProperty p, glm::vec3 offset,
+                           glm::vec3 amplitude = glm::vec3(0.0f), float cycles = 1.0f, std::string next = {}) {
+    engine::AnimatorState s{std::move(name), length, loop, std::move(next), {}};
+    s.channels.push_back({{}, p, offset, amplitude, cycles, 0.0f});
+    return s;
+}
+
+// Every tool plays its own "<name>Idle", its work animation, the blink that points at a tool that
+// must come first, and the wobble of a tool that waits in the hand.
+void ToolAnimator(GameObject* go, const ToolDef& def, HoldItemOverItem* tool) {
+    auto* a = go->AddComponent<engine::Animator>();
+    using P = engine::AnimatedProperty;
+    a->AddState(Pose(def.name + "Idle", 1.0f, true, P::localScale, glm::vec3(0.0f)));
+    if (!def.animationName.empty())
+        a->AddState(Pose(def.animationName, 0.3f, true, P::localEulerAngles, glm::vec3(0.0f), glm::vec3(0, 0, 12.0f)));
+    a->AddState(Pose("ItemBlinking", 0.6f, false, P::localScale, glm::vec3(0.0f), glm::vec3(0.18f, 0.18f, 0.0f), 2.0f,
+                     def.name + "Idle"));
+    a->AddState(Pose("JustDragIsTrueAnimation", 0.4f, true, P::localEulerAngles, glm::vec3(0.0f), glm::vec3(0, 0, 8.0f)));
+    a->set_defaultState(def.name + "Idle");
+    tool->anim = a;
+}
+
+GameObject* Particles(Transform* parent, const std::string& sprite, int count, float size) {
+    GameObject* holder = Holder("ParticleHolder", parent);
+    holder->AddComponent<UIParticle>();
+    for (int i = 0; i < count; ++i) {
+        engine::Image* bit = Picture("Bit" + std::to_string(i), holder->transform(), sprite, {0, 0}, {size, size});
+        bit->gameObject()->SetActive(false);
+    }
+    return holder;
+}
+
+void PopAnimator(GameObject* go, const char* state) {
+    auto* a = go->AddComponent<engine::Animator>();
+    using P = engine::AnimatedProperty;
+    a->AddState(Pose("Hidden", 1.0f, true, P::localScale, glm::vec3(-1.0f, -1.0f, 0.0f)));
+    a->AddState(Pose(state, 0.35f, false, P::localScale, glm::vec3(0.0f), glm::vec3(0.35f, 0.35f, 0.0f), 0.5f, "Shown"));
+    a->AddState(Pose("Shown", 1.0f, true, P::localScale, glm::vec3(0.0f)));
+}
+
+struct BuiltTargets {
+    std::map<std::string, GameObject*> byName;
+    std::map<std::string, engine::Image*> fadeImages;
+    std::map<std::string, GameObject*> indicators;
+};
+
+BuiltTargets BuildTargets(const DentistSceneData& d, Transform* injuries) {
+    BuiltTargets out;
+    for (const TargetDef& t : d.targets) {
+        GameObject* go = Holder(t.name, injuries, t.position, t.size);
+        go->AddComponent<TargetItem>();
+        go->AddComponent<engine::RectCollider2D>();
+        // The spot's picture, faded or shrunk as it is worked.
+        engine::Image* pic = Picture("AnimationHolder", go->transform(), t.sprite, {0, 0}, t.size);
+        if (t.fadeImage) out.fadeImages[t.name] = pic;
+        engine::Image* ring = Picture("Indicator", go->transform(), d.indicatorSprite, {0, 0}, t.size * 1.25f);
+        ring->gameObject()->SetActive(false);
+        out.indicators[t.name] = ring->gameObject();
+        Particles(go->transform(), "sparkle", 6, 18.0f);
+        out.byName[t.name] = go;
+    }
+    return out;
+}
+
+void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& def, Transform* parent, BuiltTargets& targets,
+               std::size_t toolIndex, std::map<std::string, HoldItemOverItem*>& tools) {
+    engine::Image* img = Picture(def.name, parent, def.sprite, def.offset, def.size, true);
+    GameObject* go = img->gameObject();
+    go->AddComponent<engine::CanvasGroup>();
+    // The drag comes first: a press must find the tool held before the tool reacts to it.
+    auto* drag = go->AddComponent<ItemDragScript>();
+    drag->draggingSpeed = def.draggingSpeed;
+    drag->offsetVector = glm::vec3(def.offsetVector, 0.0f);
+    drag->scaleVector = glm::vec3(def.scaleVector, 1.0f);
+    drag->scaleWhenGrabbed = def.scaleVector != glm::vec2(1.0f);
+    auto* tool = go->AddComponent<HoldItemOverItem>();
+    auto* collider = go->AddComponent<engine::RectCollider2D>();
+    collider->kind = engine::BodyKind::triggerBody;
+    // The working end of a tool is its upper half.
+    collider->sizeScale = {0.5f, 0.5f};
+    collider->offset = {0.0f, def.size.y * 0.2f};
+    tool->groupItem = item.item;
+    tool->targetItemsCountMin = def.countMin;
+    tool->targetItemsCountMax = def.countMax;
+    tool->progressTime = def.progressTime;
+    tool->itemsProgressSpeed = def.itemsProgressSpeed;
+    tool->waitTime = def.waitTime;
+    const ToolFlags& f = def.flags;
+    tool->justDragToAppropriatePlace = f.justDragToAppropriatePlace;
+    tool->needsWaitTime = f.needsWaitTime;
+    tool->needsToShowClockAnimation = f.needsToShowClockAnimation;
+    tool->graphicsDissappearWhenTargetReached = f.graphicsDissappearWhenTargetReached;
+    tool->playFinishedItemUsingParticle = f.playFinishedItemUsingParticle;
+    tool->hideTargetGraphics = f.hideTargetGraphics;
+    tool->itemAnimatedWhenOverItem = f.itemAnimatedWhenOverItem && !def.animationName.empty();
+    tool->rub = f.rub;
+    tool->fadeout = f.fadeout;
+    tool->scale = f.scale;
+    tool->itemParticlePlayWhenOverItem = f.itemParticlePlayWhenOverItem;
+    tool->itemParticlePlayWhenGrabed = f.itemParticlePlayWhenGrabed;
+    tool->soundNeedsToPlayWhenOnTarget = f.soundNeedsToPlayWhenOnTarget && !def.sound.empty();
+    tool->thisItemMakesCharacterSad = f.thisItemMakesCharacterSad;
+    tool->animateWhenJustDragIsTrue = f.animateWhenJustDragIsTrue;
+    tool->swapItemGraphics = f.swapItemGraphics;
+    tool->animationName = def.animationName;
+    tool->soundName = def.sound;
+    tool->onTargetDone = def.onTargetDone;
+    ToolAnimator(go, def, tool);
+    for (std::size_t i = 0; i < def.targets.size(); ++i) {
+        const std::string& name = def.targets[i];
+        auto it = targets.byName.find(name);
+        if (it == targets.byName.end()) {
+            // A wrong name costs the tool one spot: it works with the others.
+            engine::Log::Error(engine::Resources::FilePath(DentistSceneData::kResource).string() + ": items[" +
+                               std::to_string(&item - d.items.data()) + "].tools[" + std::to_string(toolIndex) +
+                               "].targets[" + std::to_string(i) + "]: no target named \"" + name + "\"; " + def.name +
+                               " works without it");
+            continue;
+        }
+        tool->allTargetItems.push_back(it->second);
+        tool->allIndicatorImagesObjectHolders.push_back(targets.indicators[name]);
+        if (auto f2 = targets.fadeImages.find(name); f2 != targets.fadeImages.end()) tool->allFadeoutImages.push_back(f2->second);
+    }
+    // A tool that fades or shrinks needs one picture per spot; without them it only works them.
+    if ((tool->fadeout || tool->scale) && tool->allFadeoutImages.size() != tool->allTargetItems.size()) tool->allFadeoutImages.clear();
+    if (!def.particle.empty()) Particles(go->transform(), def.particle, 8, 22.0f);
+    engine::Image* mark = Picture("DoneMark", go->transform(), d.doneSprite, {def.size.x * 0.35f, def.size.y * 0.35f}, {54, 54});
+    PopAnimator(mark->gameObject(), "ItemDoneAnimation");
+    mark->gameObject()->SetActive(false);
+    tool->finishedUsingItemMarkHolder = mark->gameObject();
+    tools[def.name] = tool;
+}
+
+GameObject* BuildCharacterHolder(const DentistSceneData& d, Transform* layer) {
+    GameObject* holder = Holder("CharacterHolder", layer, d.face.position, d.face.size);
+    auto* a = holder->AddComponent<engine::Animator>();
+    using P = engine::AnimatedProperty;
+    a->AddState(Pose("CharacterRest", 1.0f, true, P::localScale, glm::vec3(0.0f)));
+    a->AddState(Pose("CharacterZoomAnimation", 0.4f, false, P::localScale, glm::vec3(0.0f), glm::vec3(0.06f, 0.06f, 0.0f), 0.5f,
+                     "CharacterRest"));
+    return holder;
+}
+
+}  // namespace
+
+GameObject* BuildPatient(const DentistSceneData& d, int index, Transform* parent) {
+    if (d.characters.empty()) return nullptr;
+    const CharacterDef& c = d.characters[static_cast<std::size_t>(index) % d.characters.size()];
+    GameObject* root = Holder(c.name, parent, {0, 0}, d.face.size);
+    GameObject* body = Holder("Body", root->transform(), {0, 0}, d.face.size);
+    auto* a = body->AddComponent<engine::Animator>();
+    using P = engine::AnimatedProperty;
+    a->AddState(Pose("CharacterIdle", 2.0f, true, P::localPosition, glm::vec3(0.0f), glm::vec3(0, 3.0f, 0)));
+    a->AddState(Pose("CharacterSad", 0.5f, true, P::localEulerAngles, glm::vec3(0.0f), glm::vec3(0, 0, 1.5f), 2.0f));
+    a->AddState(Pose("CharacterDNormalMouthOpen", 0.3f, false, P::localScale, glm::vec3(0.0f), glm::vec3(0.03f, 0.03f, 0), 0.5f,
+                     "CharacterDNormalIdle"));
+    a->AddState(Pose("CharacterDNormalIdle", 2.0f, true, P::localPosition, glm::vec3(0.0f), glm::vec3(0, 2.0f, 0)));
+    a->AddState(Pose("CharacterDMouthOpenClosing", 0.5f, false, P::localScale, glm::vec3(0.0f), glm::vec3(0.04f, 0.04f, 0), 0.5f,
+                     "CharacterIdle"));
+    a->AddState(Pose("CharacterClothes", 0.5f, false, P::localEulerAngles, glm::vec3(0.0f), glm::vec3(0, 0, 3.0f), 1.0f, "CharacterIdle"));
+    Transform* t = body->transform();
+    Picture("Face", t, c.face, {0, 0}, d.face.size, false, c.skin);
+    // The hair caps the head above the open mouth.
+    Picture("Hair", t, c.hair, {0, d.face.size.y * 0.42f}, {d.face.size.x * 0.92f, d.face.size.y * 0.3f});
+    Picture("MouthClosed", t, d.mouthClosed.sprite, d.mouthClosed.position, d.mouthClosed.size);
+    engine::Image* open = Picture("MouthOpen", t, d.mouthOpen.sprite, d.mouthOpen.position, d.mouthOpen.size);
+    open->gameObject()->SetActive(false);
+    for (const PlacedDef& g : d.gums) Picture(g.name, open->transform(), g.sprite, g.position, g.size);
+    for (const ToothDef& tooth : d.teeth) {
+        engine::Image* img = Picture(tooth.name, open->transform(), tooth.kind == ToothKind::bad ? "tooth" : tooth.sprite,
+                                     tooth.position, tooth.size);
+        switch (tooth.kind) {
+            case ToothKind::good: img->gameObject()->AddComponent<ToothGood>(); break;
+            case ToothKind::front: {
+                img->gameObject()->AddComponent<ToothFront>();
+                img->transform()->set_localEulerAngles(glm::vec3(0, 0, 14.0f));
+                break;
+            }
+            case ToothKind::bad: {
+                // A decayed tooth over a healthy one: the treatment shows one of the two.
+                img->gameObject()->AddComponent<ToothGood>();
+                engine::Image* bad = Picture(tooth.name + "Bad", open->transform(), tooth.sprite, tooth.position, tooth.size);
+                bad->gameObject()->AddComponent<ToothBad>();
+                break;
+            }
+        }
+    }
+    return root;
+}
+
+void BuildDentistScene() {
+    const DentistSceneData* data = DentistSceneData::GetInstance();
+    if (!data) {
+        engine::Log::Error("Scene_Dentist: the dentist scene asset is not loaded; the screen is left empty");
+        return;
+    }
+    BuildDentistScene(*data);
+}
+
+void BuildDentistScene(const DentistSceneData& d) {
+    // The treatment screen sits above the hospital's HUD and below the loading screen.
+    GameObject* root = engine::CreateUIObject("Canvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::screenSpaceOverlay;
+    canvas->sortingOrder = 500;
+    canvas->uiScaleMode = engine::ScaleMode::scaleWithScreenSize;
+    canvas->referenceResolution = d.referenceSize;
+    canvas->matchWidthOrHeight = 0.5f;
+    auto* mask = root->AddComponent<engine::CanvasGroup>();
+    root->AddComponent<engine::CanvasPhysics>();
+    root->AddComponent<OrchidGlobalVariables>();
+    auto* sounds = root->AddComponent<OrchidSoundManager>();
+    sounds->sounds = d.sounds;
+    auto* menus = root->AddComponent<OrchidMenuManager>();
+    Transform* rt = root->transform();
+
+    GameObject* back = engine::CreateUIObject("Background", rt);
+    RectTransform::Of(back)->Stretch();
+    auto* backImg = back->AddComponent<engine::Image>();
+    backImg->set_sprite("dentist/" + d.backgroundSprite);
+    backImg->set_color(ArtExists(d.backgroundSprite) ? glm::vec4(1.0f) : d.backgroundColour);
+    // The backdrop takes the touches that miss everything, so none reaches the hospital below.
+    backImg->raycastTarget = true;
+
+    GameObject* layer = Holder("LevelLayer", rt, {0, 0}, d.referenceSize);
+    Transform* lt = layer->transform();
+    Holder("TopLimit", lt, {0, d.topLimit}, {d.referenceSize.x, 2.0f});
+
+    GameObject* characterHolder = BuildCharacterHolder(d, lt);
+    GameObject* injuries = Holder("Injuries", lt, d.face.position + d.mouthOpen.position, d.mouthOpen.size);
+    BuiltTargets targets = BuildTargets(d, injuries->transform());
+
+    engine::Image* bar = Picture("ItemsHolder", lt, d.itemBar.sprite, d.itemBar.position, d.itemBar.size);
+    bar->preserveAspect = false;
+    auto* barGroup = bar->gameObject()->AddComponent<engine::CanvasGroup>();
+    auto* barAnim = bar->gameObject()->AddComponent<engine::Animator>();
+    barAnim->AddState(Pose("ItemsRest", 1.0f, true, engine::AnimatedProperty::localScale, glm::vec3(0.0f)));
+    barAnim->AddState(Pose("ShowItems", 0.3f, false, engine::AnimatedProperty::localPosition, glm::vec3(0.0f),
+                           glm::vec3(0, 10.0f, 0), 0.5f, "ItemsRest"));
+    engine::Image* cover = Picture("ItemsCoverImage", bar->transform(), d.itemBar.sprite, {0, 0}, d.itemBar.size);
+    cover->preserveAspect = false;
+    cover->set_color(cover->color() * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
+
+    // The tools are children of the bar, so its group hides and locks them until the mouth opens.
+    GameObject* inner = Holder("ItemsPositions", bar->transform(), d.itemBar.holderPosition - d.itemBar.position, {0, 0});
+    std::map<std::string, HoldItemOverItem*> tools;
+    std::vector<engine::ObjectRef<GameObject>> allItems(27);
+    for (const ItemDef& item : d.items) {
+        for (std::size_t k = 0; k < item.tools.size(); ++k)
+            BuildTool(d, item, item.tools[k], inner->transform(), targets, k, tools);
+        const ToolDef& main = item.tools[item.mainTool];
+        if (item.item >= 0 && item.item < static_cast<int>(allItems.size())) allItems[static_cast<std::size_t>(item.item)] = tools[main.name]->gameObject();
+        // Chains, by name within the group (the loader checked both ends).
+        for (const ToolDef& t : item.tools) {
+            HoldItemOverItem* tool = tools[t.name];
+            if (!t.chainedTool.empty()) {
+                tool->itemDependsOnThisItem = true;
+                tool->itemThatDependsOnThisItem = tools[t.chainedTool];
+            }
+            if (!t.requiredTool.empty()) {
+                tool->itemNeedsToBeDoneBeforeThisOne = true;
+                tool->itemThatNeedToBeDone = tools[t.requiredTool];
+            }
+        }
+    }
+    // Spots no tool names are never drawn; the treatment has no use for them.
+    GameObject* clockHolder = Holder("ClockHolder", lt, {420, 160}, {140, 140});
+    engine::Image* clock = Picture("Clock", clockHolder->transform(), d.clockSprite, {0, 0}, {140, 140});
+    auto* clockAnim = clock->gameObject()->AddComponent<engine::Animator>();
+    clockAnim->AddState(Pose("SmallClockActive", 1.3f, true, engine::AnimatedProperty::localEulerAngles, glm::vec3(0.0f),
+                             glm::vec3(0, 0, 10.0f), 3.0f));
+    clockHolder->SetActive(false);
+    GameObject* success = Particles(lt, "sparkle", 14, 36.0f);
+
+    engine::Button* open = MakeButton(d.openMouth, rt);
+    engine::Image* hand = Picture(d.hand.name, rt, d.hand.sprite, d.hand.position, d.hand.size);
+    auto* handAnim = hand->gameObject()->AddComponent<engine::Animator>();
+    handAnim->AddState(Pose("HandTap", 0.8f, true, engine::AnimatedProperty::localPosition, glm::vec3(0.0f), glm::vec3(-8.0f, 8.0f, 0)));
+    engine::Button* quit = MakeButton(d.quit, rt);
+    quit->gameObject()->AddComponent<QuitButton>();
+
+    GameObject* popups = Holder("PopUps", rt, {0, 0}, d.referenceSize);
+    if (const PopupDef* q = d.popup("QuitDialog")) {
+        // A dimmed screen behind the dialog takes every touch meant for the treatment.
+        GameObject* dialog = engine::CreateUIObject("QuitDialog", popups->transform());
+        RectTransform::Of(dialog)->Stretch();
+        auto* dim = dialog->AddComponent<engine::Image>();
+        dim->set_color({0.0f, 0.0f, 0.0f, 0.45f});
+        engine::Image* panel = Picture("Body", dialog->transform(), q->sprite, {0, 0}, q->size, true);
+        panel->preserveAspect = false;
+        panel->set_cornerRadius(ArtExists(q->sprite) ? 0.0f : 28.0f);
+        Label("Title", panel->transform(), q->title, {0, q->size.y * 0.28f}, {q->size.x - 40, 60}, 38, {0.2f, 0.25f, 0.35f, 1});
+        Label("Text", panel->transform(), q->text, {0, q->size.y * 0.06f}, {q->size.x - 40, 60}, 26, {0.3f, 0.35f, 0.45f, 1});
+        Menu::AddTo(dialog);
+        auto* qd = dialog->AddComponent<QuitDialog>();
+        for (const ButtonDef& b : q->buttons) {
+            engine::Button* button = MakeButton(b, panel->transform());
+            if (b.name == "ConfirmButton") qd->confirmBtn = button;
+            if (b.name == "CancelButton") qd->cancelBtn = button;
+        }
+        qd->Wire();
+    }
+
+    GameObject* es = GameObject::Create("DentistEventSystem");
+    es->AddComponent<engine::EventSystem>();
+    es->SetActive(false);
+
+    GameObject* lmGo = GameObject::Create("LevelManager");
+    auto* lm = lmGo->AddComponent<LevelManager>();
+    lm->treatmentTable = d.builtItems;
+    lm->allItems = allItems;
+    lm->innerItemsHolder = inner;
+    lm->itemsHolder = bar->gameObject();
+    lm->itemsHolderAnimator = barAnim;
+    lm->characterHolder = characterHolder;
+    lm->characterCount = static_cast<int>(d.characters.size());
+    auto data = std::make_shared<const DentistSceneData>(d);
+    lm->characters = [data](int index, Transform* parent) { return BuildPatient(*data, index, parent); };
+    lm->successParticleHolder = success;
+    lm->clockAnimationHolder = clockHolder;
+    lm->injuriesHolder = injuries;
+    lm->menuManager = menus;
+    lm->startGameHandClickHolder = hand->gameObject();
+    lm->m_EventSystem = es;
+    lm->m_MainMask = mask;
+    (void)barGroup;
+    open->onClick.AddListener([] {
+        if (LevelManager* l = LevelManager::levelManager()) l->OpenMouth();
+    });
+}
+
+}  // namespace DentistGame

@@ -1,0 +1,453 @@
+#include "dentist/DentistSceneData.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace DentistGame {
+
+namespace json = engine::json;
+using json::StrictReader;
+using json::Value;
+
+namespace {
+
+struct FlagName {
+    const char* name;
+    bool ToolFlags::*member;
+};
+
+constexpr FlagName kFlags[] = {
+    {"justDragToAppropriatePlace", &ToolFlags::justDragToAppropriatePlace},
+    {"needsWaitTime", &ToolFlags::needsWaitTime},
+    {"needsToShowClockAnimation", &ToolFlags::needsToShowClockAnimation},
+    {"graphicsDissappearWhenTargetReached", &ToolFlags::graphicsDissappearWhenTargetReached},
+    {"playFinishedItemUsingParticle", &ToolFlags::playFinishedItemUsingParticle},
+    {"hideTargetGraphics", &ToolFlags::hideTargetGraphics},
+    {"itemAnimatedWhenOverItem", &ToolFlags::itemAnimatedWhenOverItem},
+    {"rub", &ToolFlags::rub},
+    {"fadeout", &ToolFlags::fadeout},
+    {"scale", &ToolFlags::scale},
+    {"itemParticlePlayWhenOverItem", &ToolFlags::itemParticlePlayWhenOverItem},
+    {"itemParticlePlayWhenGrabed", &ToolFlags::itemParticlePlayWhenGrabed},
+    {"soundNeedsToPlayWhenOnTarget", &ToolFlags::soundNeedsToPlayWhenOnTarget},
+    {"thisItemMakesCharacterSad", &ToolFlags::thisItemMakesCharacterSad},
+    {"animateWhenJustDragIsTrue", &ToolFlags::animateWhenJustDragIsTrue},
+    {"swapItemGraphics", &ToolFlags::swapItemGraphics},
+};
+
+class SceneReader {
+public:
+    explicit SceneReader(StrictReader& r) : r(r) {}
+    StrictReader& r;
+
+    bool Has(const Value& o, std::string_view key) const { return json::Find(o, key) != nullptr; }
+
+    glm::vec2 Vec2(const Value& o, std::string_view path, std::string_view key) {
+        float v[2] = {0, 0};
+        r.ReadFloats(o, path, key, v, 2);
+        return {v[0], v[1]};
+    }
+    glm::vec2 Size(const Value& o, std::string_view path, std::string_view key) {
+        const glm::vec2 s = Vec2(o, path, key);
+        if (r.ok() && !(s.x > 0 && s.y > 0))
+            r.Fail(StrictReader::Join(path, key), "width and height must be above 0");
+        return s;
+    }
+    std::string String(const Value& o, std::string_view path, std::string_view key) {
+        std::string s;
+        r.Read(o, path, key, s);
+        return s;
+    }
+    std::string Name(const Value& o, std::string_view path, std::string_view key) {
+        std::string s = String(o, path, key);
+        if (r.ok() && s.empty()) r.Fail(StrictReader::Join(path, key), "must not be empty");
+        return s;
+    }
+    std::string OptionalString(const Value& o, std::string_view path, std::string_view key) {
+        return Has(o, key) ? String(o, path, key) : std::string();
+    }
+    float Float(const Value& o, std::string_view path, std::string_view key) {
+        float f = 0;
+        r.Read(o, path, key, f);
+        return f;
+    }
+
+    PlacedDef Placed(const Value& v, const std::string& path, bool named, std::initializer_list<std::string_view> extra) {
+        PlacedDef p;
+        if (!r.ExpectObject(v, path)) return p;
+        std::vector<std::string_view> known = {"name", "sprite", "position", "size"};
+        known.insert(known.end(), extra.begin(), extra.end());
+        Unknown(v, path, known);
+        if (named) p.name = Name(v, path, "name");
+        p.sprite = Name(v, path, "sprite");
+        p.position = Vec2(v, path, "position");
+        p.size = Size(v, path, "size");
+        return p;
+    }
+
+    ButtonDef Button(const Value& o, std::string_view path, std::string_view key, bool named = true) {
+        ButtonDef b;
+        const Value* v = r.Object(o, path, key);
+        if (!v) return b;
+        const std::string p = StrictReader::Join(path, key);
+        static_cast<PlacedDef&>(b) = Placed(*v, p, named, {"text"});
+        b.text = OptionalString(*v, p, "text");
+        return b;
+    }
+
+    void Unknown(const Value& v, std::string_view path, const std::vector<std::string_view>& known) {
+        if (!v.is_object()) return;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string& k = it.key();
+            if (!k.empty() && k[0] == '_') continue;  // notes for the author
+            if (std::find(known.begin(), known.end(), k) == known.end())
+                engine::Log::Warning(r.fileName() + ": " + StrictReader::Join(path, k) + ": unknown field, ignored");
+        }
+    }
+
+    ToolDef Tool(const Value& v, const std::string& path) {
+        ToolDef t;
+        if (!r.ExpectObject(v, path)) return t;
+        Unknown(v, path,
+                {"name", "sprite", "offset", "size", "offsetVector", "scaleVector", "draggingSpeed", "targets", "countMin",
+                 "countMax", "progressTime", "itemsProgressSpeed", "waitTime", "flags", "animationName", "sound",
+                 "particle", "onTargetDone", "chainedTool", "requiredTool", "main"});
+        t.name = Name(v, path, "name");
+        t.sprite = Name(v, path, "sprite");
+        t.offset = Vec2(v, path, "offset");
+        t.size = Size(v, path, "size");
+        if (Has(v, "offsetVector")) t.offsetVector = Vec2(v, path, "offsetVector");
+        if (Has(v, "scaleVector")) t.scaleVector = Size(v, path, "scaleVector");
+        if (Has(v, "draggingSpeed")) {
+            t.draggingSpeed = Float(v, path, "draggingSpeed");
+            r.Above(path, "draggingSpeed", t.draggingSpeed, 0);
+        }
+        r.Read(v, path, "targets", t.targets);
+        r.NotEmpty(path, "targets", t.targets.size());
+        r.Read(v, path, "countMin", t.countMin);
+        r.Read(v, path, "countMax", t.countMax);
+        r.AtLeast(path, "countMin", t.countMin, 1);
+        r.AtLeast(path, "countMax", t.countMax, t.countMin);
+        // A draw never takes more spots than the tool has (the maximum itself is drawn only when it
+        // equals the minimum).
+        if (r.ok() && t.countMin > static_cast<int>(t.targets.size()))
+            r.Fail(StrictReader::Join(path, "countMin"),
+                   "must be at most the number of targets (" + std::to_string(t.targets.size()) + ")");
+        if (r.ok() && t.countMax > static_cast<int>(t.targets.size()) + (t.countMax == t.countMin ? 0 : 1))
+            r.Fail(StrictReader::Join(path, "countMax"), "draws more targets than the list holds");
+        t.progressTime = Float(v, path, "progressTime");
+        r.Above(path, "progressTime", t.progressTime, 0);
+        t.itemsProgressSpeed = Float(v, path, "itemsProgressSpeed");
+        r.Above(path, "itemsProgressSpeed", t.itemsProgressSpeed, 0);
+        if (Has(v, "waitTime")) {
+            t.waitTime = Float(v, path, "waitTime");
+            r.AtLeast(path, "waitTime", t.waitTime, 0);
+        }
+        std::vector<std::string> flags;
+        if (Has(v, "flags")) r.Read(v, path, "flags", flags);
+        for (std::size_t i = 0; r.ok() && i < flags.size(); ++i) {
+            const auto* f = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                         [&](const FlagName& n) { return flags[i] == n.name; });
+            if (f == std::end(kFlags)) {
+                r.Fail(StrictReader::Index(StrictReader::Join(path, "flags"), i), "unknown flag \"" + flags[i] + "\"");
+                break;
+            }
+            t.flags.*(f->member) = true;
+        }
+        if (r.ok() && t.flags.needsWaitTime && !t.flags.justDragToAppropriatePlace)
+            r.Fail(StrictReader::Join(path, "flags"), "needsWaitTime works only with justDragToAppropriatePlace");
+        if (r.ok() && t.flags.needsWaitTime && !(t.waitTime > 0))
+            r.Fail(StrictReader::Join(path, "waitTime"), "must be above 0 for a tool that waits");
+        t.animationName = OptionalString(v, path, "animationName");
+        t.sound = OptionalString(v, path, "sound");
+        t.particle = OptionalString(v, path, "particle");
+        if (Has(v, "onTargetDone")) {
+            const std::string e = String(v, path, "onTargetDone");
+            if (e == "straightenTooth") t.onTargetDone = TargetEffect::straightenTooth;
+            else if (e != "none" && r.ok())
+                r.Fail(StrictReader::Join(path, "onTargetDone"),
+                       "expected one of none, straightenTooth (found \"" + e + "\")");
+        }
+        t.chainedTool = OptionalString(v, path, "chainedTool");
+        t.requiredTool = OptionalString(v, path, "requiredTool");
+        if (Has(v, "main")) r.Read(v, path, "main", t.main);
+        return t;
+    }
+
+    ItemDef Item(const Value& v, const std::string& path) {
+        ItemDef item;
+        if (!r.ExpectObject(v, path)) return item;
+        Unknown(v, path, {"item", "tools"});
+        r.Read(v, path, "item", item.item);
+        const auto& table = DentistSceneData::TreatmentTable();
+        if (r.ok() && std::find(table.begin(), table.end(), item.item) == table.end())
+            r.Fail(StrictReader::Join(path, "item"), "not a complaint of the treatment table (found " +
+                                                         std::to_string(item.item) + ")");
+        const Value* tools = r.Array(v, path, "tools");
+        if (!tools) return item;
+        const std::string tp = StrictReader::Join(path, "tools");
+        r.NotEmpty(path, "tools", tools->size());
+        for (std::size_t i = 0; r.ok() && i < tools->size(); ++i)
+            item.tools.push_back(Tool((*tools)[i], StrictReader::Index(tp, i)));
+        // Links between tools stay inside the group; a chain names each other both ways.
+        int mains = 0;
+        for (std::size_t i = 0; r.ok() && i < item.tools.size(); ++i) {
+            const ToolDef& t = item.tools[i];
+            const std::string p = StrictReader::Index(tp, i);
+            auto find = [&](const std::string& name) -> const ToolDef* {
+                for (const ToolDef& o : item.tools)
+                    if (o.name == name && &o != &t) return &o;
+                return nullptr;
+            };
+            if (t.main) {
+                ++mains;
+                item.mainTool = i;
+            }
+            if (!t.chainedTool.empty()) {
+                const ToolDef* c = find(t.chainedTool);
+                if (!c) r.Fail(StrictReader::Join(p, "chainedTool"), "no tool \"" + t.chainedTool + "\" in this group");
+                else if (c->requiredTool != t.name)
+                    r.Fail(StrictReader::Join(p, "chainedTool"), "\"" + t.chainedTool + "\" must name \"" + t.name +
+                                                                     "\" as its requiredTool");
+                else if (c->targets != t.targets)
+                    r.Fail(StrictReader::Join(p, "chainedTool"), "a chained tool works the same targets");
+            }
+            if (!t.requiredTool.empty() && r.ok()) {
+                const ToolDef* q = find(t.requiredTool);
+                if (!q || q->chainedTool != t.name)
+                    r.Fail(StrictReader::Join(p, "requiredTool"), "no tool \"" + t.requiredTool +
+                                                                      "\" in this group chaining to \"" + t.name + "\"");
+            }
+        }
+        if (r.ok() && mains > 1) r.Fail(tp, "more than one tool is the main one");
+        return item;
+    }
+
+    PopupDef Popup(const Value& v, const std::string& path) {
+        PopupDef p;
+        if (!r.ExpectObject(v, path)) return p;
+        Unknown(v, path, {"name", "sprite", "size", "title", "text", "buttons"});
+        p.name = Name(v, path, "name");
+        p.sprite = Name(v, path, "sprite");
+        p.size = Size(v, path, "size");
+        p.title = String(v, path, "title");
+        p.text = String(v, path, "text");
+        if (const Value* b = r.Array(v, path, "buttons")) {
+            const std::string bp = StrictReader::Join(path, "buttons");
+            for (std::size_t i = 0; r.ok() && i < b->size(); ++i) {
+                ButtonDef d;
+                const std::string ip = StrictReader::Index(bp, i);
+                static_cast<PlacedDef&>(d) = Placed((*b)[i], ip, true, {"text"});
+                if (r.ok()) d.text = OptionalString((*b)[i], ip, "text");
+                p.buttons.push_back(std::move(d));
+            }
+        }
+        return p;
+    }
+};
+
+void CheckUniqueNames(StrictReader& r, const DentistSceneData& d) {
+    std::set<std::string> names;
+    auto add = [&](const std::string& name, const std::string& path) {
+        if (r.ok() && !names.insert(name).second) r.Fail(path, "the name \"" + name + "\" is used twice");
+    };
+    for (std::size_t i = 0; i < d.teeth.size(); ++i) add(d.teeth[i].name, StrictReader::Index("teeth", i) + ".name");
+    for (std::size_t i = 0; i < d.targets.size(); ++i)
+        add(d.targets[i].name, StrictReader::Index("targets", i) + ".name");
+    for (std::size_t i = 0; i < d.items.size(); ++i)
+        for (std::size_t k = 0; k < d.items[i].tools.size(); ++k)
+            add(d.items[i].tools[k].name,
+                StrictReader::Index(StrictReader::Index("items", i) + ".tools", k) + ".name");
+}
+
+}  // namespace
+
+const std::vector<int>& DentistSceneData::TreatmentTable() {
+    static const std::vector<int> table = {26, 3, 13, 4, 0, 10, 1, 9, 20, 24};
+    return table;
+}
+
+const ItemDef* DentistSceneData::item(int number) const {
+    for (const ItemDef& i : items)
+        if (i.item == number) return &i;
+    return nullptr;
+}
+
+const TargetDef* DentistSceneData::target(std::string_view name) const {
+    for (const TargetDef& t : targets)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+const PopupDef* DentistSceneData::popup(std::string_view name) const {
+    for (const PopupDef& p : popups)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, std::string_view fileName,
+                                                        std::string* error) {
+    StrictReader r{std::string(fileName)};
+    SceneReader s(r);
+    DentistSceneData d;
+    if (const auto doc = json::ParseAsset(text, r)) {
+        const Value& o = *doc;
+        s.Unknown(o, "", {"referenceSize", "builtItems", "topLimit", "background", "characters", "face", "mouth",
+                          "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds"});
+        d.referenceSize = s.Size(o, "", "referenceSize");
+        r.Read(o, "", "builtItems", d.builtItems);
+        r.NotEmpty("", "builtItems", d.builtItems.size());
+        r.Read(o, "", "topLimit", d.topLimit);
+        if (const Value* b = r.Object(o, "", "background")) {
+            d.backgroundSprite = s.Name(*b, "background", "sprite");
+            r.ReadColour(*b, "background", "colour", d.backgroundColour);
+        }
+        if (const Value* cs = r.Array(o, "", "characters")) {
+            // Seven patients: the draws pick from slots 0 to 6.
+            if (r.ok() && cs->size() != 7) r.Fail("characters", "expected 7 patients (found " + std::to_string(cs->size()) + ")");
+            for (std::size_t i = 0; r.ok() && i < cs->size(); ++i) {
+                const std::string p = StrictReader::Index("characters", i);
+                const Value& c = (*cs)[i];
+                if (!r.ExpectObject(c, p)) break;
+                s.Unknown(c, p, {"name", "face", "hair", "skin"});
+                CharacterDef def;
+                def.name = s.Name(c, p, "name");
+                def.face = s.Name(c, p, "face");
+                def.hair = s.Name(c, p, "hair");
+                r.ReadColour(c, p, "skin", def.skin);
+                d.characters.push_back(std::move(def));
+            }
+        }
+        if (const Value* f = r.Object(o, "", "face")) {
+            s.Unknown(*f, "face", {"position", "size"});
+            d.face.position = s.Vec2(*f, "face", "position");
+            d.face.size = s.Size(*f, "face", "size");
+        }
+        if (const Value* m = r.Object(o, "", "mouth")) {
+            if (const Value* c = r.Object(*m, "mouth", "closed")) d.mouthClosed = s.Placed(*c, "mouth.closed", false, {});
+            if (const Value* c = r.Object(*m, "mouth", "open")) d.mouthOpen = s.Placed(*c, "mouth.open", false, {});
+            if (const Value* g = r.Array(*m, "mouth", "gums"))
+                for (std::size_t i = 0; r.ok() && i < g->size(); ++i)
+                    d.gums.push_back(s.Placed((*g)[i], StrictReader::Index("mouth.gums", i), true, {}));
+        }
+        if (const Value* t = r.Array(o, "", "teeth")) {
+            for (std::size_t i = 0; r.ok() && i < t->size(); ++i) {
+                const std::string p = StrictReader::Index("teeth", i);
+                ToothDef tooth;
+                const Value& v = (*t)[i];
+                if (!r.ExpectObject(v, p)) break;
+                s.Unknown(v, p, {"name", "kind", "position", "size"});
+                tooth.name = s.Name(v, p, "name");
+                const std::string kind = s.String(v, p, "kind");
+                if (kind == "good") tooth.kind = ToothKind::good;
+                else if (kind == "bad") tooth.kind = ToothKind::bad;
+                else if (kind == "front") tooth.kind = ToothKind::front;
+                else if (r.ok()) r.Fail(StrictReader::Join(p, "kind"), "expected one of good, bad, front (found \"" + kind + "\")");
+                tooth.sprite = tooth.kind == ToothKind::bad ? "tooth_bad" : tooth.kind == ToothKind::front ? "tooth_front" : "tooth";
+                tooth.position = s.Vec2(v, p, "position");
+                tooth.size = s.Size(v, p, "size");
+                d.teeth.push_back(std::move(tooth));
+            }
+        }
+        if (const Value* t = r.Array(o, "", "targets")) {
+            for (std::size_t i = 0; r.ok() && i < t->size(); ++i) {
+                const std::string p = StrictReader::Index("targets", i);
+                TargetDef target;
+                static_cast<PlacedDef&>(target) = s.Placed((*t)[i], p, true, {"fadeImage"});
+                if (r.ok() && s.Has((*t)[i], "fadeImage")) r.Read((*t)[i], p, "fadeImage", target.fadeImage);
+                d.targets.push_back(std::move(target));
+            }
+        }
+        if (const Value* b = r.Object(o, "", "itemBar")) {
+            s.Unknown(*b, "itemBar", {"sprite", "position", "size", "itemsPosition", "holderPosition"});
+            d.itemBar.sprite = s.Name(*b, "itemBar", "sprite");
+            d.itemBar.position = s.Vec2(*b, "itemBar", "position");
+            d.itemBar.size = s.Size(*b, "itemBar", "size");
+            d.itemBar.itemsPosition = s.Vec2(*b, "itemBar", "itemsPosition");
+            d.itemBar.holderPosition = s.Vec2(*b, "itemBar", "holderPosition");
+        }
+        if (const Value* items = r.Array(o, "", "items")) {
+            for (std::size_t i = 0; r.ok() && i < items->size(); ++i) {
+                const std::string p = StrictReader::Index("items", i);
+                ItemDef item = s.Item((*items)[i], p);
+                if (r.ok() && d.item(item.item)) r.Fail(p + ".item", "complaint " + std::to_string(item.item) + " has two tool groups");
+                d.items.push_back(std::move(item));
+            }
+        }
+        for (std::size_t i = 0; r.ok() && i < d.builtItems.size(); ++i)
+            if (!d.item(d.builtItems[i]))
+                r.Fail(StrictReader::Index("builtItems", i),
+                       "complaint " + std::to_string(d.builtItems[i]) + " has no tool group in items");
+        if (const Value* m = r.Object(o, "", "marks")) {
+            s.Unknown(*m, "marks", {"indicator", "done", "clock"});
+            d.indicatorSprite = s.Name(*m, "marks", "indicator");
+            d.doneSprite = s.Name(*m, "marks", "done");
+            d.clockSprite = s.Name(*m, "marks", "clock");
+        }
+        if (const Value* b = r.Object(o, "", "buttons")) {
+            s.Unknown(*b, "buttons", {"openMouth", "hand", "quit"});
+            d.openMouth = s.Button(*b, "buttons", "openMouth");
+            d.hand = s.Button(*b, "buttons", "hand");
+            d.quit = s.Button(*b, "buttons", "quit");
+        }
+        if (const Value* p = r.Array(o, "", "popups")) {
+            for (std::size_t i = 0; r.ok() && i < p->size(); ++i)
+                d.popups.push_back(s.Popup((*p)[i], StrictReader::Index("popups", i)));
+            if (r.ok() && !d.popup("QuitDialog")) r.Fail("popups", "must hold the popup \"QuitDialog\"");
+        }
+        r.Read(o, "", "sounds", d.sounds);
+        if (r.ok()) CheckUniqueNames(r, d);
+    }
+    if (!r.ok()) {
+        if (error) *error = r.error();
+        return std::nullopt;
+    }
+    return d;
+}
+
+namespace {
+struct Holder {
+    bool attempted = false;
+    std::optional<DentistSceneData> data;
+};
+Holder& Held() {
+    static Holder h;
+    return h;
+}
+}  // namespace
+
+bool DentistSceneData::Load(std::string* error) {
+    Holder& h = Held();
+    h.attempted = true;
+    h.data.reset();
+    const std::string file = engine::Resources::FilePath(kResource).string();
+    std::string err;
+    if (auto text = engine::Resources::LoadText(kResource, &err)) h.data = Parse(*text, file, &err);
+    if (!h.data) {
+        engine::Log::Error(err);
+        if (error) *error = err;
+        return false;
+    }
+    return true;
+}
+
+const DentistSceneData* DentistSceneData::GetInstance() {
+    Holder& h = Held();
+    if (!h.attempted) Load(nullptr);
+    return h.data ? &*h.data : nullptr;
+}
+
+void DentistSceneData::SetInstanceForTests(DentistSceneData data) {
+    Holder& h = Held();
+    h.attempted = true;
+    h.data = std::move(data);
+}
+
+void DentistSceneData::ResetForTests() { Held() = Holder{}; }
+
+}  // namespace DentistGame

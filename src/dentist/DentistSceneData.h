@@ -1,0 +1,153 @@
+#pragma once
+// The dentist treatment screen as data: the patients, the open mouth with its gums and teeth, the
+// spots the tools work on, the item bar and every item's tool group with its flags, the buttons
+// and the popups. Authored in assets/dentist/scene.json (art: assets/dentist/art/<sprite>.svg) and
+// checked field by field when it is loaded, so a mistake is an error at start naming the file and
+// the field.
+//
+// Positions are canvas units at the 1280 x 720 reference size, from the centre of the screen with
+// y up; a target's and a tooth's position is from the centre of the open mouth.
+//
+// What is checked here is the file itself: types, ranges, known flags, every complaint of
+// `builtItems` having a tool group, tool names unique. Which scene objects a tool's target list
+// names is a matter of the scene: the builder resolves the names, and a name that is not there is
+// logged and left out (the tool then works with the others), so one wrong name costs one spot,
+// not the game.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace DentistGame {
+
+struct PlacedDef {
+    std::string name;
+    std::string sprite;
+    glm::vec2 position{0.0f};
+    glm::vec2 size{0.0f};
+};
+
+struct CharacterDef {
+    std::string name, face, hair;
+    glm::vec4 skin{1.0f};
+};
+
+enum class ToothKind { good, bad, front };
+
+struct ToothDef : PlacedDef {
+    ToothKind kind = ToothKind::good;
+};
+
+struct TargetDef : PlacedDef {
+    // The spot's picture fades or shrinks as it is worked (the tools' fadeout / scale).
+    bool fadeImage = false;
+};
+
+// The switches of a tool held over targets, by their names in the file's "flags" list.
+struct ToolFlags {
+    bool justDragToAppropriatePlace = false;
+    bool needsWaitTime = false;
+    bool needsToShowClockAnimation = false;
+    bool graphicsDissappearWhenTargetReached = false;
+    bool playFinishedItemUsingParticle = false;
+    bool hideTargetGraphics = false;
+    bool itemAnimatedWhenOverItem = false;
+    bool rub = false;
+    bool fadeout = false;
+    bool scale = false;
+    bool itemParticlePlayWhenOverItem = false;
+    bool itemParticlePlayWhenGrabed = false;
+    bool soundNeedsToPlayWhenOnTarget = false;
+    bool thisItemMakesCharacterSad = false;
+    bool animateWhenJustDragIsTrue = false;
+    bool swapItemGraphics = false;
+};
+
+// What a finished spot does to the patient besides the tool's own graphics.
+enum class TargetEffect { none, straightenTooth };
+
+struct ToolDef {
+    std::string name, sprite;
+    glm::vec2 offset{0.0f};  // from the item's place in the bar
+    glm::vec2 size{120.0f, 120.0f};
+    glm::vec2 offsetVector{0.0f};
+    glm::vec2 scaleVector{1.0f, 1.0f};
+    float draggingSpeed = 12.0f;
+    std::vector<std::string> targets;
+    int countMin = 1, countMax = 1;
+    float progressTime = 1.0f;
+    float itemsProgressSpeed = 1.0f;
+    float waitTime = 0.0f;
+    ToolFlags flags;
+    std::string animationName, sound, particle;
+    TargetEffect onTargetDone = TargetEffect::none;
+    std::string chainedTool;   // the tool that works the same spots after this one
+    std::string requiredTool;  // the tool that must finish a spot before this one may
+    bool main = false;         // the group's tool that stands for the item (its first by default)
+};
+
+struct ItemDef {
+    int item = 0;
+    std::vector<ToolDef> tools;
+    std::size_t mainTool = 0;
+};
+
+struct ButtonDef : PlacedDef {
+    std::string text;
+};
+
+struct PopupDef {
+    std::string name, sprite, title, text;
+    glm::vec2 size{0.0f};
+    std::vector<ButtonDef> buttons;
+};
+
+struct ItemBarDef {
+    std::string sprite;
+    glm::vec2 position{0.0f}, size{0.0f};
+    glm::vec2 itemsPosition{0.0f};   // where the item's tools sit, in the holder
+    glm::vec2 holderPosition{0.0f};  // the tools' holder on the screen
+};
+
+class DentistSceneData {
+public:
+    static constexpr const char* kResource = "dentist/scene.json";
+
+    glm::vec2 referenceSize{1280.0f, 720.0f};
+    std::vector<int> builtItems;
+    float topLimit = 200.0f;
+    std::string backgroundSprite;
+    glm::vec4 backgroundColour{1.0f};
+    std::vector<CharacterDef> characters;
+    PlacedDef face;
+    PlacedDef mouthClosed, mouthOpen;
+    std::vector<PlacedDef> gums;
+    std::vector<ToothDef> teeth;
+    std::vector<TargetDef> targets;
+    ItemBarDef itemBar;
+    std::vector<ItemDef> items;
+    std::string indicatorSprite, doneSprite, clockSprite;
+    ButtonDef openMouth, hand, quit;
+    std::vector<PopupDef> popups;
+    std::vector<std::string> sounds;
+
+    const ItemDef* item(int number) const;
+    const TargetDef* target(std::string_view name) const;
+    const PopupDef* popup(std::string_view name) const;
+
+    // The ten complaints a treatment can be, in the order of the treatment table.
+    static const std::vector<int>& TreatmentTable();
+
+    // Parses the text; on a fault nothing, with "<file>: <field>: <what>" in `error`.
+    static std::optional<DentistSceneData> Parse(std::string_view text, std::string_view fileName, std::string* error);
+    // Loads the asset (an error is logged and returned); the scene reads it through GetInstance.
+    static bool Load(std::string* error = nullptr);
+    // The loaded data; loads it on first use. Null when it cannot be read.
+    static const DentistSceneData* GetInstance();
+    static void SetInstanceForTests(DentistSceneData data);
+    static void ResetForTests();
+};
+
+}  // namespace DentistGame

@@ -1,0 +1,126 @@
+#include "dentist/ItemDragScript.h"
+
+#include <algorithm>
+
+#include "dentist/HoldItemOverItem.h"
+#include "dentist/LevelManager.h"
+#include "dentist/OrchidMenuManager.h"
+#include "dentist/SmallTools.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace DentistGame {
+
+namespace {
+// How far from the resting place (canvas units) a tap may end and still open a selector.
+constexpr float kTapDistance = 250.0f;
+
+float CanvasScale(engine::GameObject* go) {
+    if (auto* c = go->GetComponentInParent<engine::Canvas>())
+        if (engine::Canvas* root = c->rootCanvas()) return root->scaleFactor();
+    return 1.0f;
+}
+}  // namespace
+
+void ItemDragScript::Start() { FindTopLimit(); }
+
+void ItemDragScript::FindTopLimit() {
+    // The top limit line is a screen height: tools never follow the pointer above it.
+    if (engine::GameObject* line = engine::GameObject::Find("TopLimit")) {
+        if (auto* rt = line->GetComponent<engine::RectTransform>()) rt->RefreshChain();
+        glm::vec3 p = line->transform()->position();
+        if (gameObject()->name() == "GasMask") p.y -= 2.0f;
+        topLimit = glm::vec2(p);
+    }
+}
+
+void ItemDragScript::ItemDragAwake() {
+    if (selectorType) selectorStartTime = 0.0f;
+    isHoldingItem = false;
+    engine::Transform* t = transform();
+    startPosition = t->localPosition();
+    returningToStartPosition = false;
+    m_OriginalScale = t->localScale();
+    if (auto* tool = gameObject()->GetComponent<HoldItemOverItem>()) {
+        const int id = tool->itemID();
+        if (id == 4 || id == 9 || id == 20) {
+            startPosition = t->localPosition() + offsetVector;
+            m_OriginalScale = scaleVector;
+            t->set_localPosition(startPosition);
+            t->set_localScale(m_OriginalScale);
+        }
+    }
+}
+
+void ItemDragScript::Drop() {
+    isHoldingItem = false;
+    if (scaleWhenGrabbed) transform()->set_localScale(m_OriginalScale);
+    returningToStartPosition = true;
+}
+
+void ItemDragScript::OnPointerDown(engine::PointerEventData&) {
+    // Only the tools the dentist's Parts know follow the pointer.
+    if (!gameObject()->GetComponent<HoldItemOverItem>() && !gameObject()->GetComponent<StickerTool>()) return;
+    isHoldingItem = true;
+    m_LeftScreen = false;
+    // Read again at each grab: the line sits where the canvas's layout put it, which follows the
+    // window's size.
+    FindTopLimit();
+    if (scaleWhenGrabbed) transform()->set_localScale(scaleVector);
+    selectorStartTime = engine::Time::timeSinceLevelLoad();
+}
+
+void ItemDragScript::OnPointerUp(engine::PointerEventData&) {
+    isHoldingItem = false;
+    if (scaleWhenGrabbed) transform()->set_localScale(m_OriginalScale);
+    returningToStartPosition = true;
+    if (selectorType && engine::Time::timeSinceLevelLoad() - selectorStartTime < selectorTimeDelay &&
+        glm::distance(transform()->localPosition(), startPosition) < kTapDistance)
+        if (OrchidMenuManager* menus = LevelManager::Menus()) menus->ShowPopUpMenu(selectorPopup.get());
+}
+
+void ItemDragScript::Update() {
+    const float dt = engine::Time::deltaTime();
+    engine::Transform* t = transform();
+    if (isHoldingItem) {
+        const glm::vec2 pointer = engine::Input::mousePosition();
+        const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+        if (pointer.x < 0 || pointer.y < 0 || pointer.x > w || pointer.y > h) {
+            if (!m_LeftScreen)
+                engine::Log::Info("Dentist: the pointer left the screen at (" + std::to_string(int(pointer.x)) + ", " +
+                              std::to_string(int(pointer.y)) + "); " + gameObject()->name() + " goes back to its place");
+            m_LeftScreen = true;
+            if (auto* tool = gameObject()->GetComponent<HoldItemOverItem>()) tool->StopHoldingItem();
+            else Drop();
+            return;
+        }
+        const float k = CanvasScale(gameObject());
+        const glm::vec3 world = t->position();
+        const glm::vec3 goal(pointer.x + offsetVector.x * k, std::min(pointer.y + offsetVector.y * k, topLimit.y), world.z);
+        t->set_position(world + (goal - world) * std::clamp(draggingSpeed * dt, 0.0f, 1.0f));
+        return;
+    }
+    if (returnToStartPosition && returningToStartPosition) {
+        const glm::vec3 local = t->localPosition();
+        const glm::vec3 goal(startPosition.x, startPosition.y, 10.0f);
+        const glm::vec3 next = local + (goal - local) * std::clamp(draggingSpeed * dt / 1.5f, 0.0f, 1.0f);
+        if (glm::distance(next, goal) < 0.2f) {
+            t->set_localPosition(goal);
+            returningToStartPosition = false;
+            t->set_localScale(m_OriginalScale);
+            if (auto* tool = gameObject()->GetComponent<HoldItemOverItem>(); tool && tool->swapItemGraphics) {
+                if (auto* g = tool->inactiveItemGraphicsHoler.get()) g->SetActive(true);
+                if (auto* g = tool->activeItemGraphicsHolder.get()) g->SetActive(false);
+            }
+        } else {
+            t->set_localPosition(next);
+        }
+    }
+}
+
+}  // namespace DentistGame

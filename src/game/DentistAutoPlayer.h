@@ -1,0 +1,51 @@
+#pragma once
+// The automatic player's hand on the dentist screen (and on the hospital's mini-game button). It
+// plays only through the pointer, as a person with a mouse does: it taps the mini-game button when
+// the hospital offers one, taps the open-mouth button, then for each tool presses on it, moves it
+// over the spots still to do (rubbing where the tool rubs), and lets go once the tool is done or
+// has dropped itself on a spot. It reads the screen as a player sees it: where things are, which
+// spots are still there, which tool is frozen or on its way home.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "game/PointerHand.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
+namespace DentistGame {
+class HoldItemOverItem;
+class LevelManager;
+}  // namespace DentistGame
+
+class DentistAutoPlayer : public engine::Behaviour {
+public:
+    // Whether it also taps the hospital's mini-game button when it shows.
+    bool takeMiniGames = true;
+    // Seconds of game time the button has been shown before the hand goes for it.
+    float buttonDelay = 0.6f;
+
+    // What the hand does now (tests, the log): "", "button", "mouth", "grab", "work", "wait".
+    const std::string& doing() const { return m_Doing; }
+    const PointerHand& hand() const { return m_Hand; }
+
+    void FixedUpdate() override;
+
+private:
+    void PlayTreatment(DentistGame::LevelManager& lm);
+    void TapMiniGameButton();
+    // Taps the object: move there, press, let go. True once the tap is done.
+    bool Tap(engine::GameObject* go);
+    DentistGame::HoldItemOverItem* NextTool(DentistGame::LevelManager& lm) const;
+    void Work(DentistGame::HoldItemOverItem& tool);
+    void LetGo();
+
+    PointerHand m_Hand;
+    std::string m_Doing;
+    engine::ObjectRef<DentistGame::HoldItemOverItem> m_Tool;
+    engine::ObjectRef<engine::GameObject> m_Target;
+    float m_TargetTime = 0.0f;
+    float m_ButtonShown = 0.0f;
+    int m_TapStep = 0;
+    int m_Wiggle = 0;
+};

@@ -1,0 +1,82 @@
+// The dentist screen's asset: the shipped one is whole, and a malformed one is refused with the
+// file and the field named.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "dentist/DentistSceneData.h"
+#include "platform/Resources.h"
+
+namespace {
+
+using DentistGame::DentistSceneData;
+
+nlohmann::ordered_json Shipped() {
+    std::string error;
+    auto text = engine::Resources::LoadText(DentistSceneData::kResource, &error);
+    EXPECT_TRUE(text) << error;
+    return nlohmann::ordered_json::parse(text ? *text : "{}");
+}
+
+TEST(DentistSceneData, TheShippedScreenHasAToolGroupForEveryBuiltComplaint) {
+    std::string error;
+    auto d = DentistSceneData::Parse(Shipped().dump(), "scene.json", &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->builtItems, (std::vector<int>{13, 4, 0, 10, 1, 20}));
+    for (int item : d->builtItems) EXPECT_NE(d->item(item), nullptr) << item;
+    EXPECT_EQ(d->characters.size(), 7u);
+    // The tartar group is a chain: the drill first, then the scaler that stands for the item.
+    const DentistGame::ItemDef* tartar = d->item(1);
+    ASSERT_NE(tartar, nullptr);
+    ASSERT_EQ(tartar->tools.size(), 2u);
+    EXPECT_EQ(tartar->tools[tartar->mainTool].name, "Item1");
+    EXPECT_EQ(tartar->tools[0].chainedTool, "Item1");
+    EXPECT_EQ(tartar->tools[1].requiredTool, "Drill1");
+}
+
+struct Broken {
+    const char* what;
+    std::function<void(nlohmann::ordered_json&)> change;
+    const char* field;  // the path the error must name
+};
+
+TEST(DentistSceneData, AMalformedScreenIsRefusedNamingFileAndField) {
+    const std::vector<Broken> cases = {
+        {"unknown flag", [](auto& j) { j["items"][0]["tools"][0]["flags"][0] = "hoverd"; }, "items[0].tools[0].flags[0]"},
+        {"more spots drawn than named", [](auto& j) { j["items"][0]["tools"][0]["countMin"] = 3; j["items"][0]["tools"][0]["countMax"] = 3; },
+         "items[0].tools[0].countMin"},
+        {"max below min", [](auto& j) { j["items"][1]["tools"][0]["countMax"] = 1; }, "items[1].tools[0].countMax"},
+        {"a built complaint without tools", [](auto& j) { j["builtItems"].push_back(26); }, "builtItems[6]"},
+        {"a complaint outside the table", [](auto& j) { j["items"][0]["item"] = 7; }, "items[0].item"},
+        {"a chain one way only", [](auto& j) { j["items"][4]["tools"][1].erase("requiredTool"); }, "items[4].tools[0].chainedTool"},
+        {"a waiting tool that is not dropped", [](auto& j) { j["items"][0]["tools"][0]["flags"] = {"needsWaitTime"}; },
+         "items[0].tools[0].flags"},
+        {"a size of nothing", [](auto& j) { j["teeth"][2]["size"] = {0, 40}; }, "teeth[2].size"},
+        {"a tooth of no kind", [](auto& j) { j["teeth"][0]["kind"] = "wobbly"; }, "teeth[0].kind"},
+        {"a colour that is none", [](auto& j) { j["characters"][3]["skin"] = "pink"; }, "characters[3].skin"},
+        {"six patients", [](auto& j) { j["characters"].erase(6); }, "characters"},
+        {"a name used twice", [](auto& j) { j["targets"][1]["name"] = "CrookedSpot"; }, "targets[1].name"},
+        {"no quit dialog", [](auto& j) { j["popups"][0]["name"] = "Leave"; }, "popups"},
+        {"a number as a name", [](auto& j) { j["items"][2]["tools"][0]["name"] = 5; }, "items[2].tools[0].name"},
+    };
+    for (const Broken& c : cases) {
+        nlohmann::ordered_json j = Shipped();
+        c.change(j);
+        std::string error;
+        auto d = DentistSceneData::Parse(j.dump(), "assets/dentist/scene.json", &error);
+        EXPECT_FALSE(d) << c.what;
+        EXPECT_NE(error.find("assets/dentist/scene.json"), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(DentistSceneData, NotJsonIsRefusedNamingTheFile) {
+    std::string error;
+    EXPECT_FALSE(DentistSceneData::Parse("{\"items\": [", "scene.json", &error));
+    EXPECT_NE(error.find("scene.json"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// Dentist treatments played through the frame loop from the hospital's main scene: the hospital
+// asks for the mini-game, the loading screen brings up the dentist screen, and a hand on the
+// pointer (the automatic player's, or the test's own) plays it; the result comes back to the
+// hospital, which runs again.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/HospitalGameFixture.h"
+#include "game/AutoPlayer.h"
+#include "hospital_ui/CameraManager.h"
+#include "platform/Camera.h"
+#include "platform/ui/CanvasGroup.h"
+#include "avatars/AvatarManager.h"
+#include "data/SaveManager.h"
+#include "dentist/DentistGameConst.h"
+#include "dentist/DentistSceneData.h"
+#include "dentist/HoldItemOverItem.h"
+#include "dentist/ItemDragScript.h"
+#include "dentist/LevelManager.h"
+#include "dentist/OrchidGlobalVariables.h"
+#include "framework/MessageSystem.h"
+#include "framework/SceneSplash.h"
+#include "game/DentistAutoPlayer.h"
+#include "game/GameScenes.h"
+#include "game/PointerHand.h"
+#include "game/Scene_Game.h"
+#include "hospital/GameEventManager.h"
+#include "hospital/RoomManager.h"
+#include "platform/Animator.h"
+#include "platform/Counters.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Prefab.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+
+namespace {
+
+using DentistGame::HoldItemOverItem;
+using DentistGame::ItemDragScript;
+using DentistGame::LevelManager;
+
+class DentistTreatmentTest : public testing_support::HospitalGameTest {
+protected:
+    std::optional<bool> result;
+    int doneMessages = 0;
+    bool doneValue = false;
+
+    void SetUp() override {
+        SceneSplash::ResetForTests();
+        engine::Input::Reset();
+        HospitalGameTest::SetUp();
+        MessageSystem::AddListener(DentistGame::DentistGameConst::Message_Done,
+                                   MessageSystem::Listener::Make(this, 1, [this](const MessageArgs* v) {
+                                       ++doneMessages;
+                                       doneValue = MessageArg<bool>(v, 0, false);
+                                   }));
+    }
+    void TearDown() override {
+        HospitalGameTest::TearDown();
+        ForgetDentist();
+    }
+    // The whole game's scenes: the hospital, the loading screen and the dentist screen.
+    void Start() override {
+        wardwalk::RegisterGameContent();
+        HospitalGameTest::Start();
+        ASSERT_NE(Scene_Game::GetInstance(), nullptr);
+    }
+    static void ForgetDentist() {
+        SceneSplash::ResetForTests();
+        LevelManager::set_forcedComplaint(-1);
+        AutoPlayer::set_enabled(false);
+        AutoPlayer::ResetForTests();
+        engine::Input::Reset();
+    }
+    // Frames as the headless backend runs them: the input's per-frame edges end with the frame.
+    static void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            engine::Engine::Frame(1.0f / 60.0f, 1.0f / 60.0f);
+            engine::Input::BeginFrame();
+        }
+    }
+    template <typename Pred>
+    static bool StepUntil(Pred pred, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (pred()) return true;
+            Step();
+        }
+        return pred();
+    }
+    void StartTreatment(int complaint) {
+        LevelManager::set_forcedComplaint(complaint);
+        Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [this](bool ok) { result = ok; });
+        ASSERT_TRUE(StepUntil([] { return LevelManager::levelManager() != nullptr; }, 600));
+    }
+    static DentistAutoPlayer* AddHand() {
+        return engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    }
+    static bool DentistLoaded() {
+        engine::Scene s = engine::SceneManager::GetSceneByName(DentistGame::DentistGameConst::SceneName);
+        return s.IsValid() && s.isLoaded();
+    }
+};
+
+// Each complaint the game can treat now is finished by the automatic player's pointer alone, and
+// the hospital gets the success back and runs again.
+TEST_F(DentistTreatmentTest, EveryBuiltComplaintIsFinishedWithThePointer) {
+    // A copy: every round loads the assets again.
+    const std::vector<int> built = DentistGame::DentistSceneData::GetInstance()->builtItems;
+    for (int complaint : built) {
+        for (std::uint64_t seed : {1u, 7u}) {
+            SCOPED_TRACE("complaint " + std::to_string(complaint) + ", seed " + std::to_string(seed));
+            TearDown();
+            engine::Random::InitState(seed);
+            result.reset();
+            doneMessages = 0;
+            SetUp();
+            AddHand();
+            StartTreatment(complaint);
+            LevelManager* lm = LevelManager::levelManager();
+            ASSERT_EQ(lm->thisCharacterItemsIndices, std::vector<int>{complaint});
+            const int c = DentistGame::OrchidGlobalVariables::selectedCharacterIndex;
+            EXPECT_TRUE(c == 1 || c == 3 || c == 5 || c == 6) << c;
+            ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 60)) << "no result within a minute";
+            EXPECT_TRUE(*result);
+            EXPECT_EQ(doneMessages, 1);
+            EXPECT_TRUE(doneValue);
+            Step(3);
+            EXPECT_FALSE(Scene_Game::GetInstance()->pause());
+            EXPECT_FALSE(DentistLoaded());
+            EXPECT_EQ(LevelManager::levelManager(), nullptr);
+        }
+    }
+}
+
+// From the hospital: the automatic player treats, the mini-game button comes up for a bed whose
+// treatment can be played, the hand takes it, the loading screen brings the dentist screen, the
+// treatment is won, and back in the hospital that bed's treatment is done at once and the
+// hospital runs on, unpaused, with its camera and HUD.
+TEST_F(DentistTreatmentTest, TheRoundTripFromTheHospitalFinishesTheBed) {
+    TearDown();
+    AutoPlayer::set_enabled(true);
+    SetUp();
+    std::int64_t treatedBefore = -1, treatedAfter = -1;
+    int removes = 0;
+    // The treatment says it is done before it leaves; the hospital hears the result after that.
+    MessageSystem::AddListener("DentistDone", MessageSystem::Listener::Make(this, 3, [&](const MessageArgs*) {
+        if (treatedBefore < 0) treatedBefore = engine::Counters::Get("treatments_done");
+    }));
+    MessageSystem::AddListener("RemoveDentist", MessageSystem::Listener::Make(this, 2, [&](const MessageArgs* v) {
+        ++removes;
+        EXPECT_TRUE(MessageArg<bool>(v, 0, false));
+    }));
+    bool sawLoading = false, sawDentist = false;
+    ASSERT_TRUE(RunUntil([&] {
+        sawLoading = sawLoading || engine::SceneManager::GetSceneByName("Scene_Splash").IsValid();
+        sawDentist = sawDentist || DentistLoaded();
+        if (removes == 1 && treatedAfter < 0) treatedAfter = engine::Counters::Get("treatments_done");
+        return engine::Counters::Get("dentist_games_won") >= 1 && !DentistLoaded();
+    }, 1200.0f)) << "no mini-game won in 20 minutes of play";
+    EXPECT_TRUE(sawLoading);
+    EXPECT_TRUE(sawDentist);
+    // The bed's treatment finished with the message that brought the result.
+    EXPECT_EQ(treatedAfter, treatedBefore + 1);
+    Frames(3);
+    Scene_Game* game = Scene_Game::GetInstance();
+    EXPECT_FALSE(game->pause());
+    EXPECT_TRUE(CameraManager::GetInstance()->GetComponent<engine::Camera>()->enabled()) << "the hospital camera is on";
+    engine::GameObject* hud = engine::GameObject::Find("HUD");
+    ASSERT_NE(hud, nullptr);
+    auto* hudGroup = hud->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(hudGroup, nullptr);
+    EXPECT_EQ(hudGroup->alpha(), 1.0f) << "the HUD shows again";
+    // The hospital goes on: patients keep being treated.
+    const std::int64_t treated = engine::Counters::Get("treatments_done");
+    EXPECT_TRUE(RunUntil([&] { return engine::Counters::Get("treatments_done") > treated; }, 300.0f));
+}
+
+// The counters a tool advances: one quest of one phase, the item's record done only when its tool
+// reports it, and then the treatment leaves on its own.
+TEST_F(DentistTreatmentTest, PhaseCountersAndDoneRecordsAdvanceWithTheTools) {
+    AddHand();
+    StartTreatment(LevelManager::T_BadBreath);
+    LevelManager* lm = LevelManager::levelManager();
+    EXPECT_EQ(lm->numberOfPhases, 1);
+    EXPECT_EQ(lm->phaseQuests, std::vector<int>{1});
+    EXPECT_EQ(lm->phaseQuestsCompleted, std::vector<int>{0});
+    ASSERT_EQ(lm->projectData.size(), 1u);
+    EXPECT_FALSE(lm->projectData[LevelManager::T_BadBreath].isDone);
+    EXPECT_TRUE(lm->projectData[LevelManager::T_BadBreath].detail.empty());
+    // Every other complaint's tools are gone with their spots.
+    for (const char* gone : {"Item13", "Item4", "Item0", "Drill1", "Item1", "Item20", "CrookedSpot", "Tartar1"})
+        EXPECT_EQ(engine::GameObject::Find(gone), nullptr) << gone;
+    ASSERT_TRUE(StepUntil([&] { return lm->projectData[LevelManager::T_BadBreath].isDone; }, 60 * 60));
+    EXPECT_EQ(lm->phaseQuestsCompleted, std::vector<int>{1});
+    EXPECT_TRUE(lm->CheckIfPhaseIsFinished());
+    EXPECT_TRUE(lm->leaving());
+    // A second report while leaving starts nothing more.
+    lm->CheckIsDone(LevelManager::T_BadBreath);
+    lm->QuitGame();
+    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 600));
+    EXPECT_TRUE(*result);
+    EXPECT_EQ(doneMessages, 1);
+}
+
+// Leaving through the quit button and its dialog, with the pointer: the hospital hears failure,
+// though the treatment's own "done" message still carries true.
+TEST_F(DentistTreatmentTest, QuittingMidTreatmentReportsFailure) {
+    StartTreatment(LevelManager::T_BrushTooth);
+    PointerHand hand;
+    auto tap = [&](const char* name) {
+        glm::vec2 at;
+        engine::GameObject* go = engine::GameObject::Find(name);
+        ASSERT_NE(go, nullptr) << name;
+        ASSERT_TRUE(PointerHand::ScreenCentre(go, at));
+        hand.JumpTo(at);
+        Step(2);
+        hand.Press();
+        Step(2);
+        hand.Release();
+        Step(2);
+    };
+    tap("OpenMouthButton");
+    LevelManager* lm = LevelManager::levelManager();
+    ASSERT_TRUE(StepUntil([&] { return lm->mouthOpen(); }, 300));
+    tap("QuitButton");
+    ASSERT_NE(engine::GameObject::Find("QuitDialog"), nullptr) << "the dialog shows";
+    tap("ConfirmButton");
+    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 600));
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(doneMessages, 1);
+    EXPECT_TRUE(doneValue);
+    Step(3);
+    EXPECT_FALSE(Scene_Game::GetInstance()->pause());
+    EXPECT_FALSE(DentistLoaded());
+}
+
+// The tartar chain: the scaler gets the drill's spots in the drill's order, and a spot opens to
+// it only once the drill has finished that spot; before that the drill blinks.
+TEST_F(DentistTreatmentTest, AChainedToolWorksASpotOnlyAfterTheFirstTool) {
+    StartTreatment(LevelManager::T_StoneTooth);
+    auto* drill = engine::GameObject::Find("Drill1")->GetComponent<HoldItemOverItem>();
+    auto* scaler = engine::GameObject::Find("Item1")->GetComponent<HoldItemOverItem>();
+    ASSERT_TRUE(drill->prepared());
+    ASSERT_TRUE(scaler->prepared());
+    ASSERT_FALSE(drill->targetItems.empty());
+    ASSERT_EQ(scaler->targetItems.size(), drill->targetItems.size());
+    for (std::size_t i = 0; i < drill->targetItems.size(); ++i)
+        EXPECT_EQ(scaler->targetItems[i].get(), drill->targetItems[i].get()) << i;
+    EXPECT_GE(static_cast<int>(drill->targetItems.size()), 2);
+    EXPECT_LT(static_cast<int>(drill->targetItems.size()), 5);
+
+    // Held over the first spot, as the drag leaves it while a finger holds the tool.
+    scaler->GetComponent<ItemDragScript>()->isHoldingItem = true;
+    engine::GameObject* spot = scaler->targetItems[0].get();
+    for (int i = 0; i < 200; ++i) scaler->OnTriggerStay(spot);
+    EXPECT_FLOAT_EQ(scaler->progressTimeByItem[0], scaler->progressTime);
+    EXPECT_TRUE(drill->anim->IsInState("ItemBlinking"));
+
+    drill->itemsDone[0] = true;
+    for (int i = 0; i < 5; ++i) scaler->OnTriggerStay(spot);
+    EXPECT_LT(scaler->progressTimeByItem[0], scaler->progressTime);
+    // Only that spot: the next one is still the drill's.
+    if (scaler->targetItems.size() > 1) {
+        for (int i = 0; i < 5; ++i) scaler->OnTriggerStay(scaler->targetItems[1].get());
+        EXPECT_FLOAT_EQ(scaler->progressTimeByItem[1], scaler->progressTime);
+    }
+}
+
+// A pointer that leaves the screen while it holds a tool: the tool goes home, a line says why.
+TEST_F(DentistTreatmentTest, APointerOffTheScreenSendsTheToolHome) {
+    DentistAutoPlayer* autoHand = AddHand();
+    StartTreatment(LevelManager::T_BrushTooth);
+    LevelManager* lm = LevelManager::levelManager();
+    auto* drag = engine::GameObject::Find("Item0")->GetComponent<ItemDragScript>();
+    ASSERT_TRUE(StepUntil([&] { return drag->isHoldingItem; }, 600));
+    // The test takes the pointer from the automatic player.
+    engine::GameObject::Destroy(autoHand->gameObject());
+    Step();
+    engine::Input::Mutable().mouse = {-40.0f, 5000.0f};
+    engine::Log::StartCapture();
+    Step(2);
+    EXPECT_FALSE(drag->isHoldingItem);
+    EXPECT_TRUE(drag->returningToStartPosition);
+    EXPECT_TRUE(engine::Log::Contains("the pointer left the screen"));
+    // It reaches its place again.
+    EXPECT_TRUE(StepUntil([&] { return !drag->returningToStartPosition; }, 600));
+    EXPECT_FALSE(lm->leaving());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The dentist screen in a real window at both sizes the game is looked at: the open mouth with the
+// tool bar below it, and a tool held over a spot by the automatic player's pointer. Screenshots
+// are written for a person to look at; the checks are what must hold whatever the art.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/HospitalGameFixture.h"
+#include "support/UnpacedWindow.h"
+#include "avatars/AvatarManager.h"
+#include "data/SaveManager.h"
+#include "dentist/HoldItemOverItem.h"
+#include "dentist/ItemDragScript.h"
+#include "dentist/LevelManager.h"
+#include "framework/MessageSystem.h"
+#include "framework/SceneSplash.h"
+#include "game/DentistAutoPlayer.h"
+#include "game/GameScenes.h"
+#include "game/PointerHand.h"
+#include "game/Scene_Game.h"
+#include "hospital/GameEventManager.h"
+#include "hospital/RoomManager.h"
+#include "platform/Counters.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Prefab.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+
+namespace {
+
+using DentistGame::HoldItemOverItem;
+using DentistGame::LevelManager;
+
+struct Size {
+    int w, h;
+};
+
+class DentistWindowTest : public testing_support::HospitalGameTest, public ::testing::WithParamInterface<Size> {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        backend = testing_support::OpenUnpacedWindow(GetParam().w, GetParam().h, &error);
+        ASSERT_TRUE(backend) << error;
+        SceneSplash::ResetForTests();
+        engine::Input::Reset();
+        HospitalGameTest::SetUp();
+    }
+    void TearDown() override {
+        if (backend) backend->Shutdown();
+        HospitalGameTest::TearDown();
+        LevelManager::set_forcedComplaint(-1);
+        engine::Input::Reset();
+    }
+    // The whole game's scenes: the hospital, the loading screen and the dentist screen.
+    void Start() override {
+        wardwalk::RegisterGameContent();
+        HospitalGameTest::Start();
+    }
+    template <typename Pred>
+    bool RunFrames(Pred pred, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (pred()) return true;
+            if (!backend->RunFrame()) return false;
+        }
+        return pred();
+    }
+    std::string Shot(const char* what) {
+        const std::string name = std::string("wardwalk-dentist-") + what + "-" + std::to_string(GetParam().w) + "x" +
+                                 std::to_string(GetParam().h) + ".png";
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        EXPECT_TRUE(backend->WriteScreenshot(path));
+        EXPECT_GT(std::filesystem::file_size(path), 2000u);
+        return path;
+    }
+    std::unique_ptr<engine::SdlBackend> backend;
+};
+
+TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
+    engine::Random::InitState(3);
+    engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    LevelManager::set_forcedComplaint(LevelManager::T_BrushTooth);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    ASSERT_TRUE(RunFrames([] { return LevelManager::levelManager() && LevelManager::levelManager()->mouthOpen(); }, 900));
+    // Let the jaw and the bar settle.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("open-mouth");
+
+    auto* brush = engine::GameObject::Find("Item0")->GetComponent<HoldItemOverItem>();
+    auto* drag = brush->GetComponent<DentistGame::ItemDragScript>();
+    // Held, and over a spot that is still to do.
+    ASSERT_TRUE(RunFrames([&] {
+        const int i = brush->IndexOfTarget(brush->activeTargetObject.get());
+        return drag->isHoldingItem && i >= 0 && !brush->itemsDone[static_cast<std::size_t>(i)];
+    }, 900));
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("tool-over-spot");
+    // The brush is drawn where it is held: over the mouth, above the tool bar.
+    glm::vec2 at, bar;
+    ASSERT_TRUE(PointerHand::ScreenCentre(brush->gameObject(), at));
+    ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("ItemsHolder"), bar));
+    EXPECT_GT(at.y, bar.y + GetParam().h * 0.15f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+}  // namespace
