@@ -277,3 +277,49 @@ TEST_F(RestRoomBucketsTest, AStoredMachineOutsideWhatTheRoomHoldsIsClampedAndThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RestRoomPlaysTest, TheShelfTakesALoadBackWhenSteppedOnAgainWithIt) {
+    FetchBuckets();
+    const glm::vec3 shelf = Point("restroomStore/ActionSpots/0");
+    ASSERT_TRUE(WalkTo({shelf + glm::vec3(1.6f, 0.0f, 0.0f)}));
+    EXPECT_EQ(player->bucketNum(), Data().carryNum) << "stepping off keeps the load";
+    ASSERT_TRUE(WalkTo({shelf}));
+    ASSERT_TRUE(RunUntil([&] { return player->bucketNum() == 0; }, 5.0f)) << "the load goes back onto the shelf";
+    Frames(60);
+    EXPECT_TRUE(player->carryBuketLogic().buckets().empty());
+    EXPECT_EQ(player->currentAction(), std::string(AvatarAnimation::idle));
+}
+
+// The porter hired from the start: every machine is dry, so it sets off for the store at once.
+class RestRoomPorterTest : public RestRoomPlaysTest {
+protected:
+    void BeforeStart() override {
+        RestRoomPlaysTest::BeforeStart();
+        GameEventManager::GetInstance()->SetEventComplete("休人_锁");
+    }
+};
+
+TEST_F(RestRoomPorterTest, ThePlayerOnTheShelfHoldsUpThePorterUntilThePlayerStepsOff) {
+    ASSERT_TRUE(RunUntil([&] { return Rest()->porter() != nullptr; }, 2.0f));
+    Restroom_NPC* porter = Rest()->porter();
+    // The player waits in the store beside the shelf, off the porter's way.
+    const glm::vec3 shelf = Point("restroomStore/ActionSpots/0");
+    const glm::vec3 aside = shelf + glm::vec3(1.2f, 0.0f, -1.0f);
+    ASSERT_TRUE(WalkAlongPath(aside));
+    ASSERT_TRUE(RunUntil([&] { return porter->step == Restroom_NPC::Step::moveToStoreRoomActionPoint; }, 60.0f));
+    ASSERT_TRUE(WalkTo({shelf}));
+    ASSERT_EQ(Rest()->m_StoreRoom->action()->actionAvatar(), player) << "the player got there first";
+    EXPECT_FALSE(porter->isArrived());
+    const glm::vec3 held = porter->transform()->position();
+    Frames(30);
+    EXPECT_LT(glm::length(porter->transform()->position() - held), 1e-3f) << "the porter's walk is paused";
+    EXPECT_EQ(player->bucketNum(), 0) << "still before the shelf's time";
+
+    ASSERT_TRUE(WalkTo({aside}));
+    ASSERT_TRUE(RunUntil([&] { return porter->bucketNum() > 0; }, 20.0f)) << "the porter walks on and takes its load";
+    EXPECT_EQ(porter->step, Restroom_NPC::Step::moveToMainRoomWaitPoint);
+}
+
+}  // namespace
