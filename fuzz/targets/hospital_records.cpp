@@ -34,6 +34,16 @@ void Forget() {
     SaveManager::ResetForTests();
 }
 
+// What the room read, saved and read again, is what it read.
+void RoundTrip(ModelRoom* room, const std::string& what) {
+    room->Load();
+    const std::string once = room->ToJson();
+    room->Save();
+    room->Load();
+    if (room->ToJson() != once) fuzz::Abort(what + " changed on the way through the save: " + once);
+    Forget();
+}
+
 }  // namespace
 
 WARDWALK_FUZZ_TARGET(room_record) {
@@ -43,12 +53,7 @@ WARDWALK_FUZZ_TARGET(room_record) {
     StoreWith(ModelRoom::SaveKey(type), fuzz::Text(data, size));
     auto* room = engine::GameObject::Create("Room")->AddComponent<ModelRoom>();
     room->m_RoomType = type;
-    room->Load();
-    const std::string once = room->ToJson();
-    room->Save();
-    room->Load();
-    if (room->ToJson() != once) fuzz::Abort("a room's record changed on the way through the save: " + once);
-    Forget();
+    RoundTrip(room, "a room's record");
     return 0;
 }
 
@@ -68,12 +73,7 @@ WARDWALK_FUZZ_TARGET(rest_room_record) {
     room->m_RoomType = type;
     for (engine::Transform* spot : go->transform()->children())
         if (auto* machine = spot->gameObject()->GetComponent<RestRoom_Action>()) room->m_RoomActions.push_back(machine);
-    room->Load();
-    const std::string once = room->ToJson();
-    room->Save();
-    room->Load();
-    if (room->ToJson() != once) fuzz::Abort("the rest room's record changed on the way through the save: " + once);
-    Forget();
+    RoundTrip(room, "the rest room's record");
     return 0;
 }
 
