@@ -4,11 +4,13 @@
 //
 //   BM_GameFrame            the plain game, standing: what a steady frame costs
 //   BM_QueueFrame           the queue scenario once customers come and go (the busiest one)
+//   BM_FullHospitalFrame    a new game played by the automatic player until every room is open
+//                           and every doctor hired, then its frames as it plays on
 //   BM_WalkingCrowd/N       the plain game with N customers walking errands over the floor
 //   BM_TearDown/N           destroying the booted hospital with N characters in it
 //
 // Counters: median_us (per frame), x_realtime (a 60 fps frame's game time over the median),
-// allocs_per_frame. The machine may be shared: read the medians.
+// allocs_per_frame, allocating_frames (the share of frames with any allocation). The machine may be shared: read the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,12 +25,18 @@
 #include "avatars/AvatarManager.h"
 #include "avatars/NPC.h"
 #include "avatars/NavAgent.h"
+#include "data/SaveManager.h"
 #include "framework/GameManager.h"
 #include "game/GameScenes.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
+#include "game/AutoPlayer.h"
+#include "hospital/GameEventManager.h"
+#include "hospital/ModelRoom.h"
+#include "hospital/RoomManager.h"
 #include "hospital/QueueScenario.h"
 #include "platform/Backend.h"
+#include "platform/Counters.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -59,6 +67,12 @@ void TearDownGame(Game& g) {
     GameManager::ResetForTests();
     SceneSplash::ResetForTests();
     QueueScenario::set_enabled(false);
+    AutoPlayer::set_enabled(false);
+    AutoPlayer::ResetForTests();
+    RoomManager::ResetForTests();
+    GameEventManager::ResetForTests();
+    SaveManager::ResetForTests();
+    engine::Counters::Reset();
     engine::Input::Reset();
     g.backend.reset();
     std::error_code ec;
@@ -98,12 +112,15 @@ bool Boot(Game& g, bool queue, std::string& error) {
 void TimeFrames(benchmark::State& state, Game& g) {
     static std::vector<float> us(1 << 22);
     size_t n = 0;
+    long long allocatingFrames = 0;
     const long long before = bench_support::Allocations();
     for (auto _ : state) {
+        const long long frameBefore = bench_support::Allocations();
         const auto a = Clock::now();
         g.backend->RunFrame();
         const float took = std::chrono::duration<float, std::micro>(Clock::now() - a).count();
         if (n < us.size()) us[n++] = took;
+        allocatingFrames += bench_support::Allocations() != frameBefore;
     }
     const long long allocations = bench_support::Allocations() - before;
     std::sort(us.begin(), us.begin() + static_cast<std::ptrdiff_t>(n));
@@ -112,6 +129,9 @@ void TimeFrames(benchmark::State& state, Game& g) {
     state.counters["x_realtime"] = median > 0 ? kFrameSeconds * 1e6 / median : 0.0;
     state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     state.counters["allocs"] = double(allocations);
+    // The share of frames that allocate at all: a steady frame allocates nothing; what does is an
+    // event (a save written, a character taken from its pool).
+    state.counters["allocating_frames"] = n == 0 ? 0.0 : double(allocatingFrames) / double(n);
 }
 
 // Boots the game (the queue scenario or the plain one), lets it settle for `settleFrames` and times
@@ -137,6 +157,43 @@ BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 // Two minutes in: the queue is full and moving.
 void BM_QueueFrame(benchmark::State& state) { TimeSettledGame(state, true, 60 * 120); }
 BENCHMARK(BM_QueueFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Whether every room stands open with its doctor hired.
+bool HospitalFullyBuilt() {
+    const std::vector<ModelRoom*> rooms = RoomManager::GetInstance()->GetAllRooms();
+    if (rooms.empty()) return false;
+    for (ModelRoom* room : rooms)
+        if (!room->roomData.unlock || (room->m_NPCChangeTrigger && !room->npcData.unlock)) return false;
+    return true;
+}
+
+// The whole hospital as a player builds it: the automatic player starts a new game and buys
+// every room and doctor (some 45 minutes of game time), then plays on for a minute before the
+// frames are timed, levelling rooms, treating, collecting and working the counter.
+void BM_FullHospitalFrame(benchmark::State& state) {
+    Game g;
+    std::string error;
+    AutoPlayer::set_enabled(true);
+    if (!Boot(g, false, error)) {
+        state.SkipWithError(error.c_str());
+        TearDownGame(g);
+        return;
+    }
+    int frames = 0;
+    for (; frames < 60 * 60 * 90 && !HospitalFullyBuilt(); ++frames) g.backend->RunFrame();
+    if (!HospitalFullyBuilt()) {
+        state.SkipWithError("the automatic player did not open the whole hospital in 90 minutes");
+        TearDownGame(g);
+        return;
+    }
+    for (int i = 0; i < 60 * 60; ++i) g.backend->RunFrame();
+    TimeFrames(state, g);
+    state.counters["built_after_frames"] = frames;
+    state.counters["live"] = AvatarManager::GetInstance() ? AvatarManager::GetInstance()->liveCount() : 0;
+    TearDownGame(g);
+}
+// Once: the build-up is long, and a second run in the same process would start from its save.
+BENCHMARK(BM_FullHospitalFrame)->Unit(benchmark::kMicrosecond)->Iterations(200000);
 
 // Customers sent from one random point of the floor to the next, for ever.
 struct Crowd {

@@ -96,7 +96,8 @@ void AutoPlayer::PublishCounters() {
 }
 
 void AutoPlayer::WatchPurchases() {
-    const std::vector<ModelRoom*> rooms = RoomManager::GetInstance()->GetAllRooms();
+    std::vector<ModelRoom*>& rooms = m_SeenRooms;  // kept: this runs every frame
+    RoomManager::GetInstance()->GetAllRooms(rooms);
     if (rooms.empty()) return;
     const double now = engine::Time::timeAsDouble();
     // The tutorial ends with its event; one already complete when first seen was not done now.
@@ -111,6 +112,9 @@ void AutoPlayer::WatchPurchases() {
             m_Rooms.push_back({room, room->roomData.unlock, room->roomData.level, room->npcData.unlock, room->npcData.level});
             continue;
         }
+        const bool changed = room->roomData.unlock != it->unlock || room->roomData.level != it->level ||
+                             room->npcData.unlock != it->npcUnlock || room->npcData.level != it->npcLevel;
+        if (!changed) continue;
         const std::string name = Label(room);
         if (room->roomData.unlock && !it->unlock) s_Timeline.push_back({now, name + " unlocked"});
         for (int l = it->level + 1; l <= room->roomData.level; ++l) {
@@ -131,7 +135,8 @@ void AutoPlayer::WatchPurchases() {
 bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
     const double now = engine::Time::timeAsDouble();
     const int spendable = PlayerWallet::Spendable(player);
-    const std::vector<ModelRoom*> rooms = RoomManager::GetInstance()->GetAllRooms();
+    std::vector<ModelRoom*>& rooms = m_ChoiceRooms;  // kept: this runs every frame
+    RoomManager::GetInstance()->GetAllRooms(rooms);
 
     // The pad being bought: stay on it until its price changes (bought) or it goes.
     if (ModelChangeTrigger* pad = m_Pad.get()) {

@@ -77,6 +77,7 @@ private:
     // The cash box and the special levels' choice: taps on their panels.
     AutoPlayerOffers m_Offers;
     std::vector<RoomState> m_Rooms;
+    std::vector<ModelRoom*> m_SeenRooms, m_ChoiceRooms;  // the rooms as last listed, storage kept
     bool m_Watching = false;
     bool m_TutorialOver = false;
     std::string m_Errand;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ComponentCast.h"
 #include "platform/Transform.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ public:
     template <typename T> T* GetComponent() const {
         for (const auto& c : m_Components)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -130,7 +131,7 @@ template <typename T> void GameObject::CollectIn(const GameObject* go, std::vect
     if (go->m_Destroyed || (!includeInactive && !go->m_ActiveSelf)) return;
     for (const auto& c : go->m_Components)
         if (!c->destroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (Transform* c : go->m_Transform.children()) CollectIn<T>(c->gameObject(), out, includeInactive);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -139,6 +140,7 @@ void Transform::Detach() {
         auto& c = m_Parent->m_Children;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         m_Parent = nullptr;
+        Invalidate();
         detail::TouchHierarchy();
     }
 }
@@ -152,6 +154,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasRoot = m_Parent == nullptr;
     Detach();
     m_Parent = parent;
+    Invalidate();
     detail::TouchHierarchy();
     if (parent) parent->m_Children.push_back(this);
     m_GameObject->OnParentChanged(wasRoot);
@@ -165,23 +168,28 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Touch();
 }
 
-void Transform::set_localPosition(const glm::vec3& p) {
-    m_LocalPosition = p;
-    Touch();
-}
-void Transform::set_localRotation(const glm::quat& q) {
-    m_LocalRotation = glm::normalize(q);
-    Touch();
-}
-void Transform::set_localScale(const glm::vec3& s) {
-    m_LocalScale = s;
+// Stores `value` and raises the version, unless it holds those very bits already: a behaviour that
+// sets the same placement every frame (a bar turned like a camera that stood still) is not a
+// change, and the caches that watch versions keep their answers. Bits, not ==: 0 and -0 differ
+// further on (atan2), so a value that only compares equal is still stored.
+template <typename T> void Transform::Store(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
     Touch();
 }
 
+void Transform::set_localPosition(const glm::vec3& p) { Store(m_LocalPosition, p); }
+void Transform::set_localRotation(const glm::quat& q) { Store(m_LocalRotation, glm::normalize(q)); }
+void Transform::set_localScale(const glm::vec3& s) { Store(m_LocalScale, s); }
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
-                      glm::scale(glm::mat4(1.0f), m_LocalScale);
-    return m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+    if (m_Stale & kMatrixStale) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
+                                glm::scale(glm::mat4(1.0f), m_LocalScale);
+        m_WorldMatrix = m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+        m_Stale &= ~kMatrixStale;
+    }
+    return m_WorldMatrix;
 }
 
 glm::vec3 Transform::position() const {
@@ -190,17 +198,19 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::set_position(const glm::vec3& p) {
-    m_LocalPosition = m_Parent ? glm::vec3(m_Parent->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
-    Touch();
+    Store(m_LocalPosition, m_Parent ? glm::vec3(m_Parent->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p);
 }
 
 glm::quat Transform::rotation() const {
-    return m_Parent ? m_Parent->rotation() * m_LocalRotation : m_LocalRotation;
+    if (m_Stale & kRotationStale) {
+        m_WorldRotation = m_Parent ? m_Parent->rotation() * m_LocalRotation : m_LocalRotation;
+        m_Stale &= ~kRotationStale;
+    }
+    return m_WorldRotation;
 }
 
 void Transform::set_rotation(const glm::quat& q) {
-    m_LocalRotation = glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q);
-    Touch();
+    Store(m_LocalRotation, glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q));
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
@@ -224,9 +234,11 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
 }
 
 unsigned Transform::version() const {
-    unsigned v = m_Version;
-    for (const Transform* t = m_Parent; t; t = t->m_Parent) v += t->m_Version;
-    return v;
+    if (m_Stale & kVersionStale) {
+        m_WorldVersion = m_Parent ? m_Version + m_Parent->version() : m_Version;
+        m_Stale &= ~kVersionStale;
+    }
+    return m_WorldVersion;
 }
 
 }  // namespace engine

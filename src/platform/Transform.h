@@ -88,7 +88,21 @@ private:
     friend class GameObject;
     friend class World;
     void Detach();
-    void Touch() { ++m_Version; }
+    template <typename T> void Store(T& field, const T& value);
+    void Touch() {
+        ++m_Version;
+        Invalidate();
+    }
+    // The world matrix, rotation and version are kept from the last time they were asked for, and
+    // thrown away here for this transform and everything under it. A stale transform's descendants
+    // are always stale too (a cache is filled only after its parent's), so the walk stops at the
+    // first one already stale and a burst of changes to one object walks its subtree once.
+    void Invalidate() {
+        if (m_Stale == kAllStale) return;
+        m_Stale = kAllStale;
+        for (Transform* c : m_Children) c->Invalidate();
+    }
+    enum : unsigned char { kMatrixStale = 1, kRotationStale = 2, kVersionStale = 4, kAllStale = 7 };
 
     GameObject* m_GameObject;
     Transform* m_Parent = nullptr;
@@ -97,6 +111,10 @@ private:
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalScale{1.0f};
     unsigned m_Version = 0;
+    mutable unsigned char m_Stale = kAllStale;
+    mutable unsigned m_WorldVersion = 0;
+    mutable glm::quat m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::mat4 m_WorldMatrix{1.0f};
 };
 
 }  // namespace engine

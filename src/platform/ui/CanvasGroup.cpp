@@ -11,7 +11,7 @@ CanvasGroup::State CanvasGroup::Effective(const Transform* t) {
         bool stop = false;
         for (const auto& c : t->gameObject()->components()) {
             if (c->destroyed()) continue;
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = ComponentCast<CanvasGroup>(c.get());
             if (!g || !g->enabled()) continue;
             s.alpha *= g->alpha();
             s.interactable = s.interactable && g->interactable();

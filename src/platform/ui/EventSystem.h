@@ -94,9 +94,9 @@ template <typename H, typename F> GameObject* ExecuteHierarchy(GameObject* go, F
 namespace detail {
 template <typename H> H* HandlerOf(Component* c) {
     if (!c || c->destroyed()) return nullptr;
-    H* h = dynamic_cast<H*>(c);
+    H* h = ComponentCast<H>(c);
     if (!h) return nullptr;
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) return nullptr;
+    if (auto* b = ComponentCast<Behaviour>(c); b && !b->isActiveAndEnabled()) return nullptr;
     return h;
 }
 template <typename H> bool HasHandler(GameObject* go) {

@@ -70,9 +70,9 @@ bool Graphic::Raycast(const glm::vec2& screenPoint, const Camera* eventCamera) {
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i].get();
             if (c->destroyed()) continue;
-            auto* filter = dynamic_cast<IRaycastFilter*>(c);
+            auto* filter = ComponentCast<IRaycastFilter>(c);
             if (!filter) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+            if (auto* b = ComponentCast<Behaviour>(c); b && !b->isActiveAndEnabled()) continue;
             if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
         }
     }

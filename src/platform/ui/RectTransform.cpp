@@ -9,14 +9,30 @@
 
 namespace engine {
 
+// The parent's rectangle changes only with the hierarchy (a reparent, a component added or
+// destroyed), and a size only with the hierarchy or some rectangle's anchors or size; both are
+// asked for all the way up the chain by every hit test and layout, so they are kept while those
+// versions stand.
 RectTransform* RectTransform::parentRect() const {
-    const Transform* p = transform()->parent();
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    if (m_ParentRectVersion != detail::g_HierarchyVersion || !m_ParentRectKnown) {
+        const Transform* p = transform()->parent();
+        m_ParentRect = p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+        m_ParentRectVersion = detail::g_HierarchyVersion;
+        m_ParentRectKnown = true;
+    }
+    return m_ParentRect;
 }
 
 glm::vec2 RectTransform::size() const {
-    const glm::vec2 parentSize = parentRect() ? parentRect()->size() : glm::vec2(0.0f);
-    return parentSize * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
+    if (m_SizeKnown && m_SizeHierarchy == detail::g_HierarchyVersion && m_SizeRects == detail::g_RectVersion)
+        return m_Size;
+    const RectTransform* parent = parentRect();
+    const glm::vec2 parentSize = parent ? parent->size() : glm::vec2(0.0f);
+    m_Size = parentSize * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
+    m_SizeHierarchy = detail::g_HierarchyVersion;
+    m_SizeRects = detail::g_RectVersion;
+    m_SizeKnown = true;
+    return m_Size;
 }
 
 Rect RectTransform::rect() const {

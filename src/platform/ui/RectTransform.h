@@ -98,6 +98,14 @@ private:
     glm::vec2 m_Reference{0.0f};
     const Transform* m_SyncParent = nullptr;
     bool m_Synced = false;
+    // Kept answers of parentRect() and size(), with the versions they were worked out at.
+    mutable RectTransform* m_ParentRect = nullptr;
+    mutable unsigned m_ParentRectVersion = 0;
+    mutable bool m_ParentRectKnown = false;
+    mutable bool m_SizeKnown = false;
+    mutable unsigned m_SizeHierarchy = 0;
+    mutable unsigned m_SizeRects = 0;
+    mutable glm::vec2 m_Size{0.0f};
 };
 
 // A scene object with a rectangle, under `parent` (UI builders start here).

@@ -24,7 +24,7 @@ void CollectIn(const Transform* t, bool isStart, std::vector<Graphic*>& out,
         }
     for (const auto& comp : go->components()) {
         if (comp->destroyed()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back(g);
+        if (auto* g = ComponentCast<Graphic>(comp.get()); g && g->enabled()) out.push_back(g);
     }
     for (const Transform* c : t->children()) CollectIn(c, false, out, nested);
 }
@@ -154,7 +154,7 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out, UIDrawScratch& scrat
             const glm::vec2 unitY = toScreen(toWorld(glm::vec2(0.0f, 1.0f))) - toScreen(origin);
             item.pixelScale = glm::length(unitY);
 
-            if (auto* img = dynamic_cast<Image*>(g)) {
+            if (auto* img = ComponentCast<Image>(g)) {
                 item.sprite = img->sprite();
                 item.cornerRadius = img->cornerRadius() * item.pixelScale;
                 item.fillMethod = static_cast<int>(img->fillMethod());
@@ -164,7 +164,7 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out, UIDrawScratch& scrat
                 if (item.fillAmount < 1.0f) item.shape = UIShape::filled;
                 else if (item.cornerRadius > 0.0f) item.shape = UIShape::rounded;
                 else item.shape = UIShape::rect;
-            } else if (auto* txt = dynamic_cast<Text*>(g)) {
+            } else if (auto* txt = ComponentCast<Text>(g)) {
                 item.shape = UIShape::text;
                 item.font = txt->font();
                 TextLayoutOptions o;

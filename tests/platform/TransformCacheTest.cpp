@@ -1,0 +1,132 @@
+// A transform keeps its world matrix, rotation and version between calls. These tests shake a
+// small tree with every kind of change and check, after each one, that every transform answers
+// exactly what multiplying up its parent chain from scratch gives (bit for bit: replays and the
+// state digest depend on it).
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "EngineFixture.h"
+#include "platform/GameObject.h"
+
+using namespace engine;
+
+namespace {
+
+glm::mat4 LocalMatrix(const Transform* t) {
+    return glm::translate(glm::mat4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+           glm::scale(glm::mat4(1.0f), t->localScale());
+}
+glm::mat4 ChainMatrix(const Transform* t) {
+    return t->parent() ? ChainMatrix(t->parent()) * LocalMatrix(t) : LocalMatrix(t);
+}
+glm::quat ChainRotation(const Transform* t) {
+    return t->parent() ? ChainRotation(t->parent()) * t->localRotation() : t->localRotation();
+}
+
+class TransformCache : public testing_support::EngineTest {
+protected:
+    std::vector<GameObject*> objects;
+    std::vector<std::uint64_t> ids;  // the objects' ids, to skip the destroyed ones
+
+    // A root with three levels below it, so changes high up must reach far down.
+    void BuildTree() {
+        objects.push_back(GameObject::Create("root"));
+        for (int i = 1; i < 24; ++i)
+            objects.push_back(GameObject::Create("n" + std::to_string(i), objects[(i - 1) / 3]->transform()));
+        for (GameObject* go : objects) ids.push_back(go->instanceId());
+    }
+
+    // Asks every transform in a given order (a deep one first, then its ancestors, or the other
+    // way) so that caches are filled in every order a game fills them.
+    void ExpectAllExact(bool leavesFirst, const char* step) {
+        std::vector<size_t> order(objects.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = leavesFirst ? order.size() - 1 - i : i;
+        for (size_t i : order) {
+            if (!IsAlive(ids[i])) continue;
+            const GameObject* go = objects[i];
+            const Transform* t = go->transform();
+            ASSERT_EQ(t->localToWorldMatrix(), ChainMatrix(t)) << step << " " << go->name();
+            ASSERT_EQ(t->rotation(), ChainRotation(t)) << step << " " << go->name();
+            const glm::vec3 position = t->parent()
+                                           ? glm::vec3(ChainMatrix(t->parent()) * glm::vec4(t->localPosition(), 1.0f))
+                                           : t->localPosition();
+            ASSERT_EQ(t->position(), position) << step << " " << go->name();
+        }
+    }
+};
+
+TEST_F(TransformCache, EveryKindOfChangeReachesTheWholeSubtree) {
+    BuildTree();
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> f(-5.0f, 5.0f);
+    auto pick = [&] { return objects[rng() % objects.size()]->transform(); };
+    for (int step = 0; step < 400; ++step) {
+        Transform* t = pick();
+        switch (rng() % 9) {
+            case 0: t->set_localPosition({f(rng), f(rng), f(rng)}); break;
+            case 1: t->set_localEulerAngles({f(rng) * 30, f(rng) * 30, f(rng) * 30}); break;
+            case 2: t->set_localScale({1 + f(rng) * 0.1f, 1 + f(rng) * 0.1f, 1 + f(rng) * 0.1f}); break;
+            case 3: t->set_position({f(rng), f(rng), f(rng)}); break;
+            case 4: t->set_rotation(QuatFromEuler({0, f(rng) * 30, 0})); break;
+            case 5: t->SetParent(pick(), rng() % 2 == 0); break;  // cycles are refused
+            case 6: t->SetParent(nullptr, rng() % 2 == 0); break;
+            case 7: t->gameObject()->SetActive(!t->gameObject()->activeSelf()); break;
+            case 8: t->LookAt({f(rng), f(rng), f(rng)}); break;
+        }
+        ExpectAllExact(step % 2 == 0, "after a change");
+    }
+}
+
+TEST_F(TransformCache, VersionMovesWhenTheTransformOrAnyAncestorChanges) {
+    BuildTree();
+    Transform* leaf = objects.back()->transform();
+    Transform* mid = leaf->parent();
+    Transform* root = objects.front()->transform();
+    Transform* other = objects[1]->transform();
+    ASSERT_NE(mid, root);
+    unsigned v = leaf->version();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"its own position", [&] { leaf->set_localPosition({1, 2, 3}); }, true},
+        {"the same position again", [&] { leaf->set_localPosition({1, 2, 3}); }, false},
+        {"x to 0", [&] { leaf->set_localPosition({0.0f, 2, 3}); }, true},
+        {"x to -0, equal but not the same", [&] { leaf->set_localPosition({-0.0f, 2, 3}); }, true},
+        {"the parent's rotation", [&] { mid->set_localEulerAngles({0, 40, 0}); }, true},
+        {"the root's scale", [&] { root->set_localScale({2, 2, 2}); }, true},
+        {"a cousin's position", [&] { other->set_localPosition({4, 0, 0}); }, false},
+        {"a new parent", [&] { leaf->SetParent(other); }, true},
+        {"the new parent's position", [&] { other->set_localPosition({5, 0, 0}); }, true},
+        {"the old parent's position", [&] { mid->set_localPosition({9, 0, 0}); }, false},
+        {"the root again", [&] { root->set_localPosition({0, 1, 0}); }, true},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        const unsigned now = leaf->version();
+        EXPECT_EQ(now != v, c.moves) << c.what;
+        v = now;
+        ExpectAllExact(false, c.what);
+    }
+    EXPECT_TRUE(std::signbit(leaf->localPosition().x)) << "the -0 was stored";
+}
+
+TEST_F(TransformCache, ADestroyedParentLeavesTheRestExact) {
+    BuildTree();
+    objects[0]->transform()->set_position({1, 2, 3});
+    ExpectAllExact(true, "before");
+    GameObject::Destroy(objects[2]);
+    Frames(1);
+    objects[0]->transform()->set_localEulerAngles({0, 30, 0});
+    ExpectAllExact(false, "after the subtree went");
+}
+
+}  // namespace
