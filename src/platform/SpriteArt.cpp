@@ -31,16 +31,13 @@ bool NamePart(std::string_view part) {
     return true;
 }
 
-// Load runs on the renderer's rasterizing threads too: the one piece of shared state it touches.
+// Load runs on the renderer's rasterizing threads too (while the main thread waits for them): the
+// set of reported names and the log itself are what they share, so both are used under this lock.
 std::mutex g_ReportLock;
 
 void ReportOnce(const std::string& name, const std::string& text) {
-    bool first;
-    {
-        std::lock_guard<std::mutex> lock(g_ReportLock);
-        first = Cache().reported.insert(name).second;
-    }
-    if (first) Log::Error("[Art] " + text);
+    std::lock_guard<std::mutex> lock(g_ReportLock);
+    if (Cache().reported.insert(name).second) Log::Error("[Art] " + text);
 }
 
 }  // namespace
