@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include <stdlib.h>
 
@@ -67,7 +69,17 @@ struct Options {
     std::string replay;
     bool noAnalytics = false;
     bool verbose = false;
+    std::string window;  // "WxH", the window's size in pixels at start
 };
+
+// "1920x1080" -> {1920, 1080}; nothing for anything else or a size no screen has.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (w < 320 || h < 240 || w > 7680 || h > 4320) return std::nullopt;
+    return std::make_pair(w, h);
+}
 
 // The folder a replay plays in when no --data-dir is given: made fresh, removed at exit, so a
 // replay never touches the player's own save.
@@ -206,6 +218,10 @@ int main(int argc, char** argv) {
     // The automatic player steers without input, so a journal of its run would replay to another game.
     recordOpt->excludes(app.get_option("--autoplay"));
     app.add_flag("--no-analytics", o.noAnalytics, "Write no analytics (analytics.jsonl) in this run");
+    app.add_option("--window", o.window, "Size of the window at start, WIDTHxHEIGHT (default 1280x720)")
+        ->check([](const std::string& v) { return ParseWindowSize(v) ? std::string() : "give WIDTHxHEIGHT, from 320x240 to 7680x4320"; })
+        ->excludes(app.get_option("--headless"))
+        ->excludes(replayOpt);
     app.add_flag("--verbose", o.verbose, "Show the debug lines of the log too (as WARDWALK_LOG=debug does)");
     try {
         app.parse(argc, argv);
@@ -288,6 +304,7 @@ int main(int argc, char** argv) {
     bo.fps = o.fps;
     bo.fpsGiven = fpsOpt->count() > 0;
     bo.screenshotPath = o.screenshot;
+    if (auto size = ParseWindowSize(o.window)) std::tie(bo.width, bo.height) = *size;
     if (!backend->Init(bo, &error)) {
         std::cerr << "wardwalk: " << error << "\n";
         return 1;

@@ -160,7 +160,7 @@ TEST_F(Executable, BadArgumentsExitTwoWithOneLine) {
     const char* cases[] = {"--seconds abc", "--fps 0", "--no-such-flag", "--seconds 1 --frames 2", "--scenario nope",
                            "--screenshot shot.png", "--replay j.jsonl --seed 3", "--replay j.jsonl --record k.jsonl",
                            "--replay j.jsonl --frames 3", "--replay j.jsonl --scenario queue",
-                           "--autoplay --record k.jsonl"};
+                           "--autoplay --record k.jsonl", "--window 1920x1080", "--window 12x3"};
     for (const char* c : cases) {
         const RunResult r = Wardwalk(std::string("--headless ") + c);
         EXPECT_EQ(r.status, 2) << c << ": " << r.output;
