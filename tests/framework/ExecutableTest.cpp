@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -241,11 +242,12 @@ TEST_F(Executable, SignalsQuitCleanlyWithTheSaveFlushed) {
         fs::remove(dir / "report.json");
         const std::string data = (dir / "data").string();
         const std::string report = (dir / "report.json").string();
-        const char* argv[] = {WARDWALK_EXE, "--headless", "--data-dir", data.c_str(), "--report", report.c_str(), nullptr};
+        const std::string log = (dir / "run.log").string();
+        const char* argv[] = {WARDWALK_EXE, "--headless", "--verbose", "--data-dir", data.c_str(), "--report", report.c_str(), nullptr};
         posix_spawn_file_actions_t io;
         posix_spawn_file_actions_init(&io);
-        posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&io, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&io, 1, 2);
         // The child starts with the signals at their defaults whatever this process has (or with
         // SIGHUP ignored, for the nohup case).
         posix_spawnattr_t attr;
@@ -265,8 +267,17 @@ TEST_F(Executable, SignalsQuitCleanlyWithTheSaveFlushed) {
         posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&io);
         ASSERT_EQ(spawned, 0);
-        // Let it boot into the hospital; it runs until told otherwise.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // Let it boot into the hospital (the start scene's loader says when it has done, a few
+        // frames before the switch); it runs until told otherwise. Waiting on the log rather than
+        // a fixed time keeps the test sound on a loaded machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(log);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.find("progress is 1") != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_EQ(::kill(pid, sig), 0);
         if (c.hupIgnored) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
