@@ -7,11 +7,11 @@
 // work, not stuck, and are left out; a customer always has somewhere to be.
 //
 // Why 600 s: the longest a healthy customer stands still is a wait for a bed in a full room
-// behind the queue of the reception, plus the longest treatment (the mini-game's, 60 s). With
-// the automatic player and the whole hospital open, the longest stillness seen in hour-long runs
-// stays below a third of that (the counter "npc_longest_still_seconds" shows it for each run),
-// while a character caught on a corner, waiting for a spot that never frees or for an errand
-// nobody gives it, stays still for the rest of the run.
+// behind the queue of the reception, plus the longest treatment (the mini-game's, 60 s), or a
+// wait at the rest room's machines. With the automatic player and the whole hospital open, the
+// longest stillness seen in a game day is about 310 s (the counter "npc_longest_still_seconds"
+// shows it for each run), half the limit, while a character caught on a corner, waiting for a
+// spot that never frees or for an errand nobody gives it, stays still for the rest of the run.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -3,6 +3,7 @@
 // plays the same game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -75,7 +76,14 @@ TEST_F(AutoPlayerTest, ANewGamePlaysItselfToEveryRoomAndDoctorWithinTheHour) {
         EXPECT_FALSE(p.value("name", std::string()).empty());
     }
     EXPECT_LE(last, 3600.0);
-    EXPECT_LT(timeline[0].value("time", 1e9), 180.0) << timeline[0].value("name", std::string());
+    // The first purchase (the timeline also holds the tutorial's end, which is none).
+    const auto firstPurchase = std::find_if(timeline.begin(), timeline.end(), [](const auto& p) {
+        const std::string name = p.value("name", std::string());
+        return name.find(" unlocked") != std::string::npos || name.find(" hired") != std::string::npos ||
+               name.find(" level ") != std::string::npos;
+    });
+    ASSERT_NE(firstPurchase, timeline.end());
+    EXPECT_LT(firstPurchase->value("time", 1e9), 180.0) << firstPurchase->value("name", std::string());
     double lastHire = 0;
     for (const auto& p : timeline) {
         const std::string name = p.value("name", std::string());
