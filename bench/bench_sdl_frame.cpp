@@ -3,8 +3,10 @@
 // drawn through the real window, software OpenGL included. Pacing is off: this is the frame's
 // own cost. Run under a display (xvfb-run -a -s "-screen 0 1920x1080x24" bench_sdl_frame).
 //
-// The second case runs the game itself, booted into the hospital. Besides the mean, the counters
-// give the median and the worst frame of the run.
+// The second case runs the game itself, booted into the hospital; the third the whole hospital,
+// every room open and every doctor hired, from a save the automatic player made in a headless run
+// of the executable, with the automatic player going on playing in the window. Besides the mean,
+// the counters give the median, the 99th percentile and the worst frame of the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "avatars/AvatarManager.h"
+#include "data/SaveManager.h"
+#include "framework/GameManager.h"
+#include "framework/MessageSystem.h"
+#include "framework/SceneSplash.h"
+#include "game/AutoPlayer.h"
+#include "hospital/GameEventManager.h"
+#include "hospital/RoomManager.h"
 #include "game/GameScenes.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -23,6 +33,7 @@
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Prefab.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
 #include "platform/backends/sdl/SdlBackend.h"
@@ -56,6 +67,7 @@ void TimeFrames(benchmark::State& state, SdlBackend& backend, BeforeFrame before
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
         state.counters["worst_ms"] = ms.back();
     }
     state.counters["meshes"] = backend.drawnMeshes();
@@ -154,12 +166,20 @@ void BM_SdlFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The game itself: booted into the hospital scene with its HUD, nobody at the controls.
-void BM_SdlGameFrame(benchmark::State& state) {
+// The game itself: booted into the hospital scene with its HUD, on the save in `data` (a new
+// game when there is none), nobody at the controls unless the automatic player is on.
+void TimeGameInWindow(benchmark::State& state, const std::filesystem::path& data) {
     Log::SetConsole(false);
+    // What an earlier case left behind in the process.
     Engine::ResetWorld();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl";
-    std::filesystem::remove_all(data);
+    MessageSystem::Clear();
+    AvatarManager::ResetForTests();
+    RoomManager::ResetForTests();
+    GameEventManager::ResetForTests();
+    GameManager::ResetForTests();
+    SceneSplash::ResetForTests();
+    SaveManager::ResetForTests();
+    Prefabs::Clear();
     PlayerPrefs::Open(data);
     std::string error;
     if (!wardwalk::LoadGameAssets(&error)) {
@@ -183,9 +203,34 @@ void BM_SdlGameFrame(benchmark::State& state) {
     TimeFrames(state, *backend, [] {});
     backend->Shutdown();
     Engine::ResetWorld();
+}
+
+void BM_SdlGameFrame(benchmark::State& state) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl";
+    std::filesystem::remove_all(data);
+    TimeGameInWindow(state, data);
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_SdlGameFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// An hour of a new game played headless by the automatic player opens every room and hires every
+// doctor (in some 50 minutes); the window then opens on that save.
+void BM_SdlFullHospitalFrame(benchmark::State& state) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl-full";
+    std::filesystem::remove_all(data);
+    const std::string command = std::string("'") + WARDWALK_EXE + "' --headless --autoplay --seconds 3600 --seed 1 --data-dir '" +
+                                data.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("the headless run that builds the hospital failed");
+        return;
+    }
+    AutoPlayer::set_enabled(true);
+    TimeGameInWindow(state, data);
+    AutoPlayer::set_enabled(false);
+    std::filesystem::remove_all(data);
+}
+// Once: the save takes a headless hour of play to make.
+BENCHMARK(BM_SdlFullHospitalFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 
