@@ -145,6 +145,8 @@ TEST_F(DentistTreatmentTest, EveryBuiltComplaintIsFinishedWithThePointer) {
 TEST_F(DentistTreatmentTest, TheRoundTripFromTheHospitalFinishesTheBed) {
     TearDown();
     AutoPlayer::set_enabled(true);
+    // The draws decide when a bed's treatment can be played; this seed offers one early.
+    engine::Random::InitState(1);
     SetUp();
     std::int64_t treatedBefore = -1, treatedAfter = -1;
     int removes = 0;
