@@ -274,6 +274,23 @@ TEST_F(DentistTreatmentTest, AChainedToolWorksASpotOnlyAfterTheFirstTool) {
     }
 }
 
+// A tool whose list names a spot the screen does not have: the screen says so, naming the field,
+// and the tool works with the spots that are there; the treatment can still be finished.
+TEST_F(DentistTreatmentTest, ATargetListNamingAMissingSpotCostsOnlyThatSpot) {
+    DentistGame::DentistSceneData d = *DentistGame::DentistSceneData::GetInstance();
+    for (DentistGame::ItemDef& item : d.items)
+        if (item.item == LevelManager::T_BadBreath) item.tools[0].targets[0] = "Nowhere";
+    DentistGame::DentistSceneData::SetInstanceForTests(d);
+    AddHand();
+    StartTreatment(LevelManager::T_BadBreath);
+    EXPECT_TRUE(engine::Log::Contains("items[3].tools[0].targets[0]: no target named \"Nowhere\"", engine::LogLevel::error));
+    auto* spray = engine::GameObject::Find("Item10")->GetComponent<HoldItemOverItem>();
+    EXPECT_GE(spray->targetItems.size(), 1u);
+    EXPECT_LE(spray->targetItems.size(), 2u);
+    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 60));
+    EXPECT_TRUE(*result);
+}
+
 // A pointer that leaves the screen while it holds a tool: the tool goes home, a line says why.
 TEST_F(DentistTreatmentTest, APointerOffTheScreenSendsTheToolHome) {
     DentistAutoPlayer* autoHand = AddHand();
