@@ -12,6 +12,7 @@
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
+#include "framework/GameManager.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "game/DentistAutoPlayer.h"
@@ -40,6 +41,7 @@ void Frame() {
 
 void Forget() {
     engine::Engine::ResetWorld();
+    GameManager::ResetForTests();
     MessageSystem::Clear();
     AvatarManager::ResetForTests();
     RoomManager::ResetForTests();
@@ -75,7 +77,7 @@ void BM_DentistFrameRubbing(benchmark::State& state) {
         state.SkipWithError("no treatment");
         return;
     }
-    engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    auto* hand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
     auto* brush = engine::GameObject::Find("Item0")->GetComponent<DentistGame::HoldItemOverItem>();
     auto* drag = brush->GetComponent<DentistGame::ItemDragScript>();
     auto over = [&] { return drag->isHoldingItem && brush->activeTargetObject.get(); };
@@ -84,9 +86,18 @@ void BM_DentistFrameRubbing(benchmark::State& state) {
         state.SkipWithError("the brush never reached a spot");
         return;
     }
-    // Slow the work down so the brush stays on its spots for the whole measure.
+    // From here the bench's own hand rubs in small strokes on that spot, the work slowed down so
+    // the brush stays on it for the whole measure.
     brush->itemsProgressSpeed = 1e-6f;
-    for (auto _ : state) Frame();
+    engine::GameObject::Destroy(hand->gameObject());
+    Frame();
+    int stroke = 0;
+    for (auto _ : state) {
+        engine::InputState& in = engine::Input::Mutable();
+        in.mouseDelta = (stroke++ % 2 == 0) ? glm::vec2(3.0f, 3.0f) : glm::vec2(-3.0f, -3.0f);
+        in.mouse += in.mouseDelta;
+        Frame();
+    }
     state.counters["over_spot"] = over() ? 1 : 0;
     Forget();
 }

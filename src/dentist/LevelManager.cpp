@@ -54,6 +54,8 @@ void LevelManager::Awake() {
 
 void LevelManager::OnDestroy() {
     engine::Log::Debug("牙医事件，移除监听");
+    // The treatment's music goes with its screen: the hospital plays its own sounds again.
+    if (s_LevelManager == this) OrchidSoundManager::StopSound("Music");
     MessageSystem::RemoveAllListeners(DentistGameConst::Message_StartGame);
     if (s_LevelManager == this) s_LevelManager = nullptr;
 }

@@ -107,7 +107,9 @@ AudioItem& AudioCategory::AddItem(AudioItem item) {
 namespace {
 struct Shared {
     std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudioBackend>();
-    std::vector<AudioController*> controllers;
+    // Held by handle: a world reset frees controllers without their destruction hook, and a raw
+    // pointer left here would be read after it was freed.
+    std::vector<ObjectRef<AudioController>> controllers;
     bool hooked = false;
 };
 
@@ -137,12 +139,12 @@ void AudioController::StepAll() {
     backend.Advance(Time::unscaledDeltaTime());
     // By index over the controllers there were at the start: one made while stepping starts next
     // frame; controllers leave the list only when destroyed, at the end of the frame.
-    const std::vector<AudioController*>& controllers = S().controllers;
+    std::vector<ObjectRef<AudioController>>& controllers = S().controllers;
     const std::size_t n = controllers.size();
-    for (std::size_t i = 0; i < n && i < controllers.size(); ++i) {
-        AudioController* c = controllers[i];
-        if (IsAlive(c->instanceId())) c->Step(backend);
-    }
+    for (std::size_t i = 0; i < n && i < controllers.size(); ++i)
+        if (AudioController* c = controllers[i].get()) c->Step(backend);
+    controllers.erase(std::remove_if(controllers.begin(), controllers.end(), [](const ObjectRef<AudioController>& r) { return !r; }),
+                      controllers.end());
 }
 
 // --- audio object ---
@@ -245,7 +247,8 @@ void AudioController::Awake() {
 
 void AudioController::OnDestroy() {
     auto& list = S().controllers;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const ObjectRef<AudioController>& r) { return r.get() == this || !r; }),
+               list.end());
 }
 
 AudioCategory* AudioController::GetCategory(std::string_view name) {

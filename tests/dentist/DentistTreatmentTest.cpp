@@ -145,6 +145,8 @@ TEST_F(DentistTreatmentTest, EveryBuiltComplaintIsFinishedWithThePointer) {
 TEST_F(DentistTreatmentTest, TheRoundTripFromTheHospitalFinishesTheBed) {
     TearDown();
     AutoPlayer::set_enabled(true);
+    // The draws decide when a bed's treatment can be played; this seed offers one early.
+    engine::Random::InitState(1);
     SetUp();
     std::int64_t treatedBefore = -1, treatedAfter = -1;
     int removes = 0;
@@ -270,6 +272,23 @@ TEST_F(DentistTreatmentTest, AChainedToolWorksASpotOnlyAfterTheFirstTool) {
         for (int i = 0; i < 5; ++i) scaler->OnTriggerStay(scaler->targetItems[1].get());
         EXPECT_FLOAT_EQ(scaler->progressTimeByItem[1], scaler->progressTime);
     }
+}
+
+// A tool whose list names a spot the screen does not have: the screen says so, naming the field,
+// and the tool works with the spots that are there; the treatment can still be finished.
+TEST_F(DentistTreatmentTest, ATargetListNamingAMissingSpotCostsOnlyThatSpot) {
+    DentistGame::DentistSceneData d = *DentistGame::DentistSceneData::GetInstance();
+    for (DentistGame::ItemDef& item : d.items)
+        if (item.item == LevelManager::T_BadBreath) item.tools[0].targets[0] = "Nowhere";
+    DentistGame::DentistSceneData::SetInstanceForTests(d);
+    AddHand();
+    StartTreatment(LevelManager::T_BadBreath);
+    EXPECT_TRUE(engine::Log::Contains("items[3].tools[0].targets[0]: no target named \"Nowhere\"", engine::LogLevel::error));
+    auto* spray = engine::GameObject::Find("Item10")->GetComponent<HoldItemOverItem>();
+    EXPECT_GE(spray->targetItems.size(), 1u);
+    EXPECT_LE(spray->targetItems.size(), 2u);
+    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 60));
+    EXPECT_TRUE(*result);
 }
 
 // A pointer that leaves the screen while it holds a tool: the tool goes home, a line says why.

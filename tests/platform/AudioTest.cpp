@@ -318,6 +318,24 @@ TEST_F(AudioPlayback, OneShotPlaysOutAndGoes) {
     EXPECT_TRUE(controller->Playing().empty());
 }
 
+// A world reset frees the controller (a persistent one too) without its destruction hook; the
+// frames after it, in a new world whose objects take the freed memory, step only live controllers
+// (the sanitized suite reads a freed one as a fault).
+TEST_F(AudioPlayback, AResetWorldLeavesNoControllerBehindToStep) {
+    GameObject::DontDestroyOnLoad(controller->gameObject());
+    controller->Play("hum", 1.0f);
+    Frames(2);
+    engine::Engine::ResetWorld();
+    for (int i = 0; i < 64; ++i) GameObject::Create("Filler" + std::to_string(i))->AddComponent<AudioController>();
+    Frames(3);
+    auto* fresh = GameObject::Create("AudioController")->AddComponent<AudioController>();
+    fresh->GetOrCreateCategory("fx")->AddItem({"blip", AudioLoop::none, {{Clip("blip", 0.25f)}}});
+    ObjectRef<AudioObject> o = fresh->Play("blip", 1.0f);
+    ASSERT_TRUE(o);
+    Seconds(0.4f);
+    EXPECT_FALSE(o) << "the new controller still steps its sounds";
+}
+
 TEST_F(AudioPlayback, SoundsRunOnRealTimeWhileGameTimeStands) {
     Time::set_timeScale(0);
     ObjectRef<AudioObject> o = controller->Play("blip");

@@ -1,0 +1,47 @@
+// `wardwalk --scenario dentist --complaint N --autoplay` on the executable: the automatic player
+// finishes the treatment headless and the report says so; a complaint that cannot be treated yet,
+// or --complaint without the scenario, is a bad command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/GameRun.h"
+
+namespace {
+
+using testing_support::ReadJsonFile;
+using testing_support::RunWardwalk;
+
+TEST(DentistScenarioExecutable, EachBuiltComplaintIsFinishedAndReported) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wardwalk-dentist-" + std::to_string(::getpid()));
+    for (int complaint : {13, 4, 0, 10, 1, 20}) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::filesystem::path report = dir / "report.json";
+        const auto run = RunWardwalk("--headless --no-analytics --seed 4 --seconds 120 --scenario dentist --complaint " +
+                                     std::to_string(complaint) + " --autoplay --data-dir " + dir.string() + " --report " +
+                                     report.string());
+        ASSERT_EQ(run.status, 0) << complaint << ": " << run.output;
+        const auto r = ReadJsonFile(report);
+        EXPECT_EQ(r.value("dentist_result", nlohmann::json()), nlohmann::json(true)) << complaint;
+        // It ends when the hospital is back, long before the time given.
+        EXPECT_LT(r.value("game_seconds", 999.0), 60.0) << complaint;
+        EXPECT_EQ(r["counters"].value("dentist_games_won", 0), 1) << complaint;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DentistScenarioExecutable, AComplaintNotYetBuiltIsABadCommandLine) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wardwalk-dentist-bad-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto run = RunWardwalk("--headless --no-analytics --frames 2 --scenario dentist --complaint 9 --data-dir " + dir.string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("complaint 9 cannot be treated yet (known: 13, 4, 0, 10, 1, 20)"), std::string::npos) << run.output;
+    run = RunWardwalk("--headless --no-analytics --frames 2 --complaint 4");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("--complaint goes with --scenario dentist"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
