@@ -7,6 +7,7 @@
 
 #include "dentist/DentistGameConst.h"
 #include "dentist/DentistSceneData.h"
+#include "dentist/DentistSceneParts.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
@@ -16,6 +17,7 @@
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
 #include "dentist/QuitDialog.h"
+#include "dentist/ToothGamesScene.h"
 #include "dentist/UIParticle.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -32,7 +34,9 @@
 
 namespace DentistGame {
 
-namespace {
+// The scene's building blocks; the screens of the tools' small games build with them too
+// (DentistSceneParts.h).
+namespace parts {
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -67,7 +71,7 @@ bool ArtExists(const std::string& sprite) {
 }
 
 engine::Image* Picture(const std::string& name, Transform* parent, const std::string& sprite, glm::vec2 pos, glm::vec2 size,
-                       bool hit = false, glm::vec4 tint = glm::vec4(1.0f)) {
+                       bool hit, glm::vec4 tint) {
     GameObject* go = engine::CreateUIObject(name, parent);
     RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     auto* img = go->AddComponent<engine::Image>();
@@ -80,7 +84,7 @@ engine::Image* Picture(const std::string& name, Transform* parent, const std::st
     return img;
 }
 
-GameObject* Holder(const std::string& name, Transform* parent, glm::vec2 pos = {0, 0}, glm::vec2 size = {0, 0}) {
+GameObject* Holder(const std::string& name, Transform* parent, glm::vec2 pos, glm::vec2 size) {
     GameObject* go = engine::CreateUIObject(name, parent);
     RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     return go;
@@ -112,7 +116,7 @@ engine::Button* MakeButton(const ButtonDef& def, Transform* parent) {
 
 // A state that holds a pose (offset from rest) or moves around it.
 engine::AnimatorState Pose(std::string name, float length, bool loop, engine::AnimatedProperty p, glm::vec3 offset,
-                           glm::vec3 amplitude = glm::vec3(0.0f), float cycles = 1.0f, std::string next = {}) {
+                           glm::vec3 amplitude, float cycles, std::string next) {
     engine::AnimatorState s{std::move(name), length, loop, std::move(next), {}};
     s.channels.push_back({{}, p, offset, amplitude, cycles, 0.0f});
     return s;
@@ -254,7 +258,9 @@ GameObject* BuildCharacterHolder(const DentistSceneData& d, Transform* layer) {
     return holder;
 }
 
-}  // namespace
+}  // namespace parts
+
+using namespace parts;
 
 GameObject* BuildPatient(const DentistSceneData& d, int index, Transform* parent) {
     if (d.characters.empty()) return nullptr;
@@ -413,6 +419,7 @@ void BuildDentistScene(const DentistSceneData& d) {
         }
         qd->Wire();
     }
+    BuildToolPopups(d, popups->transform(), tools);
 
     GameObject* es = GameObject::Create("DentistEventSystem");
     es->AddComponent<engine::EventSystem>();

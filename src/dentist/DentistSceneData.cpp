@@ -38,6 +38,10 @@ constexpr FlagName kFlags[] = {
     {"thisItemMakesCharacterSad", &ToolFlags::thisItemMakesCharacterSad},
     {"animateWhenJustDragIsTrue", &ToolFlags::animateWhenJustDragIsTrue},
     {"swapItemGraphics", &ToolFlags::swapItemGraphics},
+    {"opensPopup", &ToolFlags::opensPopup},
+    {"justOpensPopup", &ToolFlags::justOpensPopup},
+    {"opensAppropriatePanel", &ToolFlags::opensAppropriatePanel},
+    {"thisItemOpensMiniGame", &ToolFlags::thisItemOpensMiniGame},
 };
 
 class SceneReader {
@@ -116,7 +120,7 @@ public:
         Unknown(v, path,
                 {"name", "sprite", "offset", "size", "offsetVector", "scaleVector", "draggingSpeed", "targets", "countMin",
                  "countMax", "progressTime", "itemsProgressSpeed", "waitTime", "flags", "animationName", "sound",
-                 "particle", "onTargetDone", "chainedTool", "requiredTool", "main"});
+                 "particle", "onTargetDone", "chainedTool", "requiredTool", "main", "popup", "popups", "videoTool"});
         t.name = Name(v, path, "name");
         t.sprite = Name(v, path, "sprite");
         t.offset = Vec2(v, path, "offset");
@@ -176,6 +180,16 @@ public:
         t.chainedTool = OptionalString(v, path, "chainedTool");
         t.requiredTool = OptionalString(v, path, "requiredTool");
         if (Has(v, "main")) r.Read(v, path, "main", t.main);
+        t.popup = OptionalString(v, path, "popup");
+        if (Has(v, "popups")) r.Read(v, path, "popups", t.popups);
+        if (r.ok() && t.flags.opensPopup && !t.flags.opensAppropriatePanel && t.popup.empty())
+            r.Fail(StrictReader::Join(path, "popup"), "a tool that opens a popup names it");
+        if (r.ok() && t.flags.opensAppropriatePanel && t.popups.size() != t.targets.size())
+            r.Fail(StrictReader::Join(path, "popups"), "needs one popup per target (" + std::to_string(t.targets.size()) + ")");
+        if (Has(v, "videoTool")) {
+            r.Read(v, path, "videoTool", t.videoTool);
+            r.AtLeast(path, "videoTool", t.videoTool, 0);
+        }
         return t;
     }
 

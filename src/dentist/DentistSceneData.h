@@ -63,6 +63,10 @@ struct ToolFlags {
     bool thisItemMakesCharacterSad = false;
     bool animateWhenJustDragIsTrue = false;
     bool swapItemGraphics = false;
+    bool opensPopup = false;
+    bool justOpensPopup = false;
+    bool opensAppropriatePanel = false;
+    bool thisItemOpensMiniGame = false;
 };
 
 // What a finished spot does to the patient besides the tool's own graphics.
@@ -86,6 +90,11 @@ struct ToolDef {
     std::string chainedTool;   // the tool that works the same spots after this one
     std::string requiredTool;  // the tool that must finish a spot before this one may
     bool main = false;         // the group's tool that stands for the item (its first by default)
+    // The popup a drop opens (opensPopup), or one popup per spot (opensAppropriatePanel), by name.
+    std::string popup;
+    std::vector<std::string> popups;
+    // A tool locked until a rewarded video unlocks it: its number in the preferences, or -1.
+    int videoTool = -1;
 };
 
 struct ItemDef {

@@ -8,6 +8,7 @@
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
 #include "dentist/UIParticle.h"
+#include "dentist/VideoItem.h"
 #include "platform/Animator.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -78,6 +79,10 @@ void HoldItemOverItem::SetItemAwake() {
     for (auto& h : allIndicatorImagesObjectHolders) SetActive(h, false);
     progressTimeByItem.clear();
     itemsDone.clear();
+    if (opensAppropriatePanel && m_CandidatePopups.empty() && popupItems.size() == allTargetItems.size()) {
+        m_CandidatePopups = popupItems;
+        popupItems.clear();
+    }
     if (itemDependsOnThisItem)
         if (HoldItemOverItem* chained = itemThatDependsOnThisItem.get()) {
             for (auto& h : chained->allIndicatorImagesObjectHolders) SetActive(h, false);
@@ -97,6 +102,11 @@ void HoldItemOverItem::SetItemAwake() {
         if ((fadeout || scale) && u < allFadeoutImages.size()) {
             fadeoutImages.push_back(allFadeoutImages[u]);
             allFadeoutImages.erase(allFadeoutImages.begin() + i);
+        }
+        // A popup per spot goes with its spot, so the spot opens its own popup whatever the draw.
+        if (opensAppropriatePanel && u < m_CandidatePopups.size()) {
+            popupItems.push_back(m_CandidatePopups[u]);
+            m_CandidatePopups.erase(m_CandidatePopups.begin() + i);
         }
         progressTimeByItem.push_back(progressTime);
         itemsDone.push_back(false);
@@ -370,6 +380,12 @@ void HoldItemOverItem::OnTriggerStay(engine::GameObject* other) {
     PlaySound();
 }
 
+void HoldItemOverItem::MarkTargetFinished(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= itemsDone.size()) return;
+    itemsDone[static_cast<std::size_t>(index)] = true;
+    FinishTarget(index);
+}
+
 void HoldItemOverItem::FinishTarget(int index) {
     const std::size_t u = static_cast<std::size_t>(index);
     if (u < indicatorImagesObjects.size()) SetActive(indicatorImagesObjects[u], false);
@@ -501,7 +517,8 @@ engine::Routine HoldItemOverItem::DisableMovementRoutine(float seconds) {
 
 void HoldItemOverItem::EnableMovementForAllItems() {
     auto on = [](engine::GameObject* go) {
-        if (!go) return;
+        // A locked video tool stays frozen until its video unlocks it.
+        if (!go || go->GetComponent<VideoItem>()) return;
         if (auto* d = go->GetComponent<ItemDragScript>()) {
             d->set_enabled(true);
             d->returningToStartPosition = true;

@@ -65,6 +65,7 @@ public:
     engine::ObjectRef<engine::GameObject> itemPopup;
     bool justOpensPopup = false;
     bool opensAppropriatePanel = false;
+    // One per candidate spot as set up; from the draw on, one per drawn spot.
     std::vector<engine::ObjectRef<engine::GameObject>> popupItems;
     engine::ObjectRef<engine::GameObject> buttonsHolder;
     bool needsWaitTime = false;
@@ -88,6 +89,8 @@ public:
     engine::ObjectRef<engine::GameObject> activeItemGraphicsHolder, inactiveItemGraphicsHoler;
     engine::ObjectRef<engine::GameObject> finishedUsingItemMarkHolder;
     std::vector<engine::ObjectRef<engine::GameObject>> usingItemMarkHolder;
+    bool needSpriteSetAndAnimationPlay = false;
+    std::string spriteThatNeedsToBeSet, spriteThatNeedsToBeSet2;
 
     // What a finished spot does to the patient (the crooked tooth straightens).
     TargetEffect onTargetDone = TargetEffect::none;
@@ -104,6 +107,8 @@ public:
     int IndexOfTarget(const engine::GameObject* target) const;
 
     void SetItemAwake();
+    // Finishes drawn spot `index` as working it would (for the mini-games that finish a spot).
+    void MarkTargetFinished(int index);
     bool CheckIfAllItemsAreFinished() const;
     bool CheckIfNeededItemIsFinishedForCurrentObject(const engine::GameObject* target) const;
     bool CheckIfAppropriatePanelIsOpened() const;
@@ -146,6 +151,8 @@ private:
     bool m_Prepared = false;
     engine::ObjectRef<engine::GameObject> m_WaitingTarget;
     bool m_SoundPlaying = false;
+    // The per-spot popups as the content lists them, parallel to the candidate spots.
+    std::vector<engine::ObjectRef<engine::GameObject>> m_CandidatePopups;
 };
 
 // A spot a tool works on, with the two pictures a tool may replace before the spot's animation.

@@ -10,6 +10,7 @@
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
 #include "dentist/UIParticle.h"
+#include "dentist/VideoItem.h"
 #include "framework/SceneSplash.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -201,8 +202,10 @@ int LevelManager::SetItemsIndices(int itemsPlaced, const std::vector<glm::vec3>&
     // Prepared in the group's order: a chain's first tool draws the spots its chained tool gets.
     for (HoldItemOverItem* h : group)
         if (h->gameObject()->name() != "Item20") h->SetItemAwake();
-    for (HoldItemOverItem* h : group)
+    for (HoldItemOverItem* h : group) {
         if (auto* d = h->gameObject()->GetComponent<ItemDragScript>()) d->ItemDragAwake();
+        if (auto* v = h->gameObject()->GetComponent<VideoItem>()) v->ApplyStoredUnlock();
+    }
     return itemsPlaced + 1;
 }
 

@@ -5,6 +5,8 @@
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
+#include "dentist/Menu.h"
+#include "dentist/OrchidMenuManager.h"
 #include "game/Scene_Game.h"
 #include "hospital/ModelRoomAction.h"
 #include "hospital_ui/UI_MiniGameBtn.h"
@@ -31,6 +33,10 @@ bool AllDone(const HoldItemOverItem& t) { return t.prepared() && t.CheckIfAllIte
 // Whether the tool may work spot i now (a chained tool: once its first tool has finished it).
 bool Workable(const HoldItemOverItem& t, std::size_t i) {
     if (i >= t.itemsDone.size() || t.itemsDone[i]) return false;
+    // A gap the pliers left that has its new tooth is finished, whatever the tool's record says.
+    if (i < t.targetItems.size())
+        if (engine::GameObject* spot = t.targetItems[i].get())
+            if (engine::Transform* gap = spot->transform()->Find("Gap"); gap && gap->gameObject()->activeSelf()) return false;
     if (!t.itemNeedsToBeDoneBeforeThisOne) return true;
     const HoldItemOverItem* need = t.itemThatNeedToBeDone.get();
     return !need || (i < need->itemsDone.size() && need->itemsDone[i]);
@@ -127,6 +133,14 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
         if (engine::GameObject* button = engine::GameObject::Find("OpenMouthButton")) Tap(button);
         return;
     }
+    // A popup a tool opened is played first: the tools wait frozen behind it.
+    if (DentistGame::OrchidMenuManager* menus = lm.menuManager.get())
+        if (DentistGame::Menu* popup = menus->currentPopUpMenu();
+            popup && popup->IsOpen() && popup->gameObject()->activeInHierarchy()) {
+            m_Doing = "popup";
+            if (m_Popups.Play(m_Hand, popup->gameObject())) return;
+        }
+    m_Popups.Reset();
     HoldItemOverItem* tool = m_Tool.get();
     if (!tool || AllDone(*tool)) {
         if (tool) LetGo();

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/DentistPopupPlayer.h"
 #include "game/PointerHand.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -25,7 +26,7 @@ public:
     // Seconds of game time the button has been shown before the hand goes for it.
     float buttonDelay = 0.6f;
 
-    // What the hand does now (tests, the log): "", "button", "mouth", "grab", "work", "wait".
+    // What the hand does now (tests, the log): "", "button", "mouth", "grab", "work", "wait", "popup".
     const std::string& doing() const { return m_Doing; }
     const PointerHand& hand() const { return m_Hand; }
 
@@ -41,6 +42,7 @@ private:
     void LetGo();
 
     PointerHand m_Hand;
+    DentistPopupPlayer m_Popups;
     std::string m_Doing;
     engine::ObjectRef<DentistGame::HoldItemOverItem> m_Tool;
     engine::ObjectRef<engine::GameObject> m_Target;

@@ -15,7 +15,7 @@ using testing_support::RunWardwalk;
 
 TEST(DentistScenarioExecutable, EachBuiltComplaintIsFinishedAndReported) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wardwalk-dentist-" + std::to_string(::getpid()));
-    for (int complaint : {13, 4, 0, 10, 1, 20}) {
+    for (int complaint : {13, 4, 0, 10, 1, 20, 26, 3}) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         const std::filesystem::path report = dir / "report.json";
@@ -37,7 +37,7 @@ TEST(DentistScenarioExecutable, AComplaintNotYetBuiltIsABadCommandLine) {
     std::filesystem::create_directories(dir);
     auto run = RunWardwalk("--headless --no-analytics --frames 2 --scenario dentist --complaint 9 --data-dir " + dir.string());
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("complaint 9 cannot be treated yet (known: 13, 4, 0, 10, 1, 20)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("complaint 9 cannot be treated yet (known: 13, 4, 0, 10, 1, 20, 26, 3)"), std::string::npos) << run.output;
     run = RunWardwalk("--headless --no-analytics --frames 2 --complaint 4");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("--complaint goes with --scenario dentist"), std::string::npos) << run.output;
