@@ -122,6 +122,44 @@ engine::AnimatorState Pose(std::string name, float length, bool loop, engine::An
     return s;
 }
 
+// A slide of `by` that eases out and holds at its end: rest + from + by * sin(quarter turn).
+engine::AnimatorState Slide(std::string name, float length, engine::AnimatedProperty p, glm::vec3 from, glm::vec3 by,
+                            float phase = 0.0f, float cycles = 0.25f) {
+    engine::AnimatorState s{std::move(name), length, false, {}, {}};
+    s.channels.push_back({{}, p, from, by, cycles, phase});
+    return s;
+}
+
+// The cog opens a strip under it holding the turn-hand button, and closes it again. The strip is
+// the holder's first child, as the treatment looks its animator up there.
+GameObject* BuildSettings(const DentistSceneData& d, Transform* parent, engine::Button*& cog, engine::Button*& turnHand,
+                          engine::Animator*& handIcon) {
+    GameObject* holder = Holder("SettingsButtonHolder", parent, d.settings.position, d.settings.size);
+    GameObject* strip = Holder("SettingsStrip", holder->transform(), {0, 0}, d.settings.size);
+    using P = engine::AnimatedProperty;
+    const float drop = d.turnHand.name.empty() ? 0.0f : d.settings.size.y * 0.5f + d.turnHand.size.y * 0.5f + 16.0f;
+    auto* slide = strip->AddComponent<engine::Animator>();
+    slide->AddState(Slide("SettingsClosed", 0.01f, P::localPosition, glm::vec3(0.0f), glm::vec3(0.0f)));
+    slide->AddState(Slide("OpenSettings", 0.3f, P::localPosition, glm::vec3(0.0f), glm::vec3(0, -drop, 0)));
+    slide->AddState(Slide("CloseSettings", 0.3f, P::localPosition, glm::vec3(0, -drop, 0), glm::vec3(0, drop, 0)));
+    turnHand = nullptr;
+    handIcon = nullptr;
+    if (!d.turnHand.name.empty()) {
+        ButtonDef at = d.turnHand;
+        at.position = {0, 0};  // tucked under the cog until the strip slides down
+        turnHand = MakeButton(at, strip->transform());
+        // The icon turns over: front to back is the width running from 1 down to -1, and back.
+        handIcon = turnHand->gameObject()->AddComponent<engine::Animator>();
+        handIcon->AddState(Slide("BackToFrontTurn", 0.3f, P::localScale, glm::vec3(-1, 0, 0), glm::vec3(-1, 0, 0), 0.25f, 0.5f));
+        handIcon->AddState(Slide("FrontToBackTurn", 0.3f, P::localScale, glm::vec3(-1, 0, 0), glm::vec3(1, 0, 0), 0.25f, 0.5f));
+        handIcon->Play("BackToFrontTurn", 1.0f);
+    }
+    ButtonDef c = d.settings;
+    c.position = {0, 0};
+    cog = MakeButton(c, holder->transform());
+    return holder;
+}
+
 // Every tool plays its own "<name>Idle", its work animation, the blink that points at a tool that
 // must come first, and the wobble of a tool that waits in the hand.
 void ToolAnimator(GameObject* go, const ToolDef& def, HoldItemOverItem* tool) {
@@ -397,6 +435,27 @@ void BuildDentistScene(const DentistSceneData& d) {
     handAnim->AddState(Pose("HandTap", 0.8f, true, engine::AnimatedProperty::localPosition, glm::vec3(0.0f), glm::vec3(-8.0f, 8.0f, 0)));
     engine::Button* quit = MakeButton(d.quit, rt);
     quit->gameObject()->AddComponent<QuitButton>();
+    engine::Button* cog = nullptr;
+    engine::Button* turnHand = nullptr;
+    engine::Animator* handIcon = nullptr;
+    GameObject* settings = d.settings.name.empty() ? nullptr : BuildSettings(d, rt, cog, turnHand, handIcon);
+    // The level layer slides a screen width per phase; the phase arrows show only when a
+    // treatment has more than one phase.
+    auto* phases = layer->AddComponent<engine::Animator>();
+    {
+        using P = engine::AnimatedProperty;
+        const float w = d.referenceSize.x;
+        phases->AddState(Slide("Phase1", 0.01f, P::localPosition, glm::vec3(0.0f), glm::vec3(0.0f)));
+        const std::pair<const char*, glm::vec2> moves[] = {{"Phase1To2", {0, -w}},       {"Phase2To3", {-w, -w}},
+                                                           {"Phase3To4", {-2 * w, -w}},  {"Phase3To2", {-2 * w, w}},
+                                                           {"Phase2To1", {-w, w}}};
+        for (const auto& [name, m] : moves)
+            phases->AddState(Slide(name, 0.5f, P::localPosition, glm::vec3(m.x, 0, 0), glm::vec3(m.y, 0, 0)));
+    }
+    engine::Button* previousPhase = d.previousPhase.name.empty() ? nullptr : MakeButton(d.previousPhase, rt);
+    engine::Button* nextPhase = d.nextPhase.name.empty() ? nullptr : MakeButton(d.nextPhase, rt);
+    for (engine::Button* b : {previousPhase, nextPhase})
+        if (b) b->gameObject()->SetActive(false);
 
     GameObject* popups = Holder("PopUps", rt, {0, 0}, d.referenceSize);
     if (const PopupDef* q = d.popup("QuitDialog")) {
@@ -447,6 +506,30 @@ void BuildDentistScene(const DentistSceneData& d) {
     open->onClick.AddListener([] {
         if (LevelManager* l = LevelManager::levelManager()) l->OpenMouth();
     });
+    lm->settingsButtonHolder = settings;
+    lm->phasesAnimator = phases;
+    if (handIcon) lm->handAnimator = handIcon;
+    if (previousPhase) lm->previousPhaseButton = previousPhase->gameObject();
+    if (nextPhase) lm->nextPhaseButton = nextPhase->gameObject();
+    // The buttons reach the running treatment, not this one: a button outliving its treatment
+    // would otherwise call into a freed one.
+    auto on = [](engine::Button* b, void (LevelManager::*op)()) {
+        if (b) b->onClick.AddListener([op] {
+            if (LevelManager* l = LevelManager::levelManager()) (l->*op)();
+        });
+    };
+    if (cog)
+        cog->onClick.AddListener([] {
+            LevelManager* l = LevelManager::levelManager();
+            engine::GameObject* holder = l ? l->settingsButtonHolder.get() : nullptr;
+            if (!holder || holder->transform()->childCount() == 0) return;
+            auto* a = holder->transform()->GetChild(0)->gameObject()->GetComponent<engine::Animator>();
+            if (a && a->IsInState("OpenSettings")) l->CloseSettings();
+            else l->OpenSettings();
+        });
+    on(turnHand, &LevelManager::ToggleTurnHandButton);
+    on(previousPhase, &LevelManager::PreviousPhaseClicked);
+    on(nextPhase, &LevelManager::NextPhaseClicked);
 }
 
 }  // namespace DentistGame

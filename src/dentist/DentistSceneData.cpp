@@ -404,10 +404,13 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
             d.clockSprite = s.Name(*m, "marks", "clock");
         }
         if (const Value* b = r.Object(o, "", "buttons")) {
-            s.Unknown(*b, "buttons", {"openMouth", "hand", "quit"});
+            s.Unknown(*b, "buttons", {"openMouth", "hand", "quit", "settings", "turnHand", "previousPhase", "nextPhase"});
             d.openMouth = s.Button(*b, "buttons", "openMouth");
             d.hand = s.Button(*b, "buttons", "hand");
             d.quit = s.Button(*b, "buttons", "quit");
+            for (auto [key, def] : {std::pair{"settings", &d.settings}, std::pair{"turnHand", &d.turnHand},
+                                    std::pair{"previousPhase", &d.previousPhase}, std::pair{"nextPhase", &d.nextPhase}})
+                if (s.Has(*b, key)) *def = s.Button(*b, "buttons", key);
         }
         if (const Value* p = r.Array(o, "", "popups")) {
             for (std::size_t i = 0; r.ok() && i < p->size(); ++i)

@@ -139,6 +139,8 @@ public:
     std::vector<ItemDef> items;
     std::string indicatorSprite, doneSprite, clockSprite;
     ButtonDef openMouth, hand, quit;
+    // Optional controls; an empty name means the screen goes without that one.
+    ButtonDef settings, turnHand, previousPhase, nextPhase;
     std::vector<PopupDef> popups;
     std::vector<std::string> sounds;
 

@@ -399,13 +399,14 @@ engine::Routine LevelManager::BackToCoreRoutine(bool isDone) {
 }
 
 void LevelManager::OpenSettings() {
+    // Only once the strip has come to rest: a second tap mid-slide would jump it.
     engine::Animator* a = FirstChildAnimator(settingsButtonHolder.get());
-    if (a && a->normalizedTime() > 1.0f) PlayIf(a, "OpenSettings");
+    if (a && a->normalizedTime() >= 1.0f) PlayIf(a, "OpenSettings");
 }
 
 void LevelManager::CloseSettings() {
     engine::Animator* a = FirstChildAnimator(settingsButtonHolder.get());
-    if (a && a->normalizedTime() > 1.0f) PlayIf(a, "CloseSettings");
+    if (a && a->normalizedTime() >= 1.0f) PlayIf(a, "CloseSettings");
 }
 
 void LevelManager::ToggleTurnHandButton() {

@@ -4,8 +4,10 @@
 // hospital, which runs again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/HospitalGameFixture.h"
 #include "game/AutoPlayer.h"
@@ -22,6 +24,8 @@
 #include "dentist/OrchidGlobalVariables.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
+#include "framework/SoundManager.h"
+#include "platform/AudioManager.h"
 #include "game/DentistAutoPlayer.h"
 #include "game/GameScenes.h"
 #include "game/PointerHand.h"
@@ -100,6 +104,19 @@ protected:
     }
     static DentistAutoPlayer* AddHand() {
         return engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    }
+    // A press and release in the middle of the named object, as a player's mouse makes it.
+    static void Tap(PointerHand& hand, const char* name) {
+        glm::vec2 at;
+        engine::GameObject* go = engine::GameObject::Find(name);
+        ASSERT_NE(go, nullptr) << name;
+        ASSERT_TRUE(PointerHand::ScreenCentre(go, at)) << name;
+        hand.JumpTo(at);
+        Step(2);
+        hand.Press();
+        Step(2);
+        hand.Release();
+        Step(2);
     }
     static bool DentistLoaded() {
         engine::Scene s = engine::SceneManager::GetSceneByName(DentistGame::DentistGameConst::SceneName);
@@ -215,18 +232,7 @@ TEST_F(DentistTreatmentTest, PhaseCountersAndDoneRecordsAdvanceWithTheTools) {
 TEST_F(DentistTreatmentTest, QuittingMidTreatmentReportsFailure) {
     StartTreatment(LevelManager::T_BrushTooth);
     PointerHand hand;
-    auto tap = [&](const char* name) {
-        glm::vec2 at;
-        engine::GameObject* go = engine::GameObject::Find(name);
-        ASSERT_NE(go, nullptr) << name;
-        ASSERT_TRUE(PointerHand::ScreenCentre(go, at));
-        hand.JumpTo(at);
-        Step(2);
-        hand.Press();
-        Step(2);
-        hand.Release();
-        Step(2);
-    };
+    auto tap = [&](const char* name) { Tap(hand, name); };
     tap("OpenMouthButton");
     LevelManager* lm = LevelManager::levelManager();
     ASSERT_TRUE(StepUntil([&] { return lm->mouthOpen(); }, 300));
@@ -310,6 +316,101 @@ TEST_F(DentistTreatmentTest, APointerOffTheScreenSendsTheToolHome) {
     // It reaches its place again.
     EXPECT_TRUE(StepUntil([&] { return !drag->returningToStartPosition; }, 600));
     EXPECT_FALSE(lm->leaving());
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's own controls work with the mouse: the cog slides the strip with the turn-hand
+// button out and back, that button turns its icon over, and the phase arrows slide the level a
+// screen width and back (shown only for a treatment of several phases).
+TEST_F(DentistTreatmentTest, TheSettingsTurnHandAndPhaseButtonsWorkWithThePointer) {
+    StartTreatment(LevelManager::T_BrushTooth);
+    PointerHand hand;
+    LevelManager* lm = LevelManager::levelManager();
+    auto* strip = engine::GameObject::Find("SettingsStrip");
+    auto* turn = engine::GameObject::Find("TurnHandButton");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(turn, nullptr);
+    auto* slide = strip->GetComponent<engine::Animator>();
+    const float restY = strip->transform()->localPosition().y;
+    EXPECT_FALSE(engine::GameObject::Find("NextPhaseButton")) << "one phase: no arrows";
+
+    Tap(hand, "SettingsButton");
+    EXPECT_TRUE(slide->IsInState("OpenSettings"));
+    Step(30);
+    EXPECT_LT(strip->transform()->localPosition().y, restY - 60.0f) << "the strip came down from under the cog";
+
+    EXPECT_NEAR(turn->transform()->localScale().x, 1.0f, 1e-3f);
+    Tap(hand, "TurnHandButton");
+    EXPECT_TRUE(lm->handAnimator->IsInState("FrontToBackTurn"));
+    Step(30);
+    EXPECT_NEAR(turn->transform()->localScale().x, -1.0f, 1e-3f) << "the icon turned over";
+    Tap(hand, "TurnHandButton");
+    EXPECT_TRUE(lm->handAnimator->IsInState("BackToFrontTurn"));
+
+    Tap(hand, "SettingsButton");
+    EXPECT_TRUE(slide->IsInState("CloseSettings"));
+    Step(30);
+    EXPECT_NEAR(strip->transform()->localPosition().y, restY, 0.5f);
+
+    // A treatment of two phases shows the arrow forward; the level slides and the arrow back shows.
+    lm->numberOfPhases = 2;
+    lm->nextPhaseButton->SetActive(true);
+    engine::Transform* layer = engine::GameObject::Find("LevelLayer")->transform();
+    const float restX = layer->localPosition().x;
+    Tap(hand, "NextPhaseButton");
+    EXPECT_EQ(lm->currentPhase, 1);
+    Step(40);
+    EXPECT_NEAR(layer->localPosition().x, restX - 1280.0f, 0.5f);
+    ASSERT_NE(engine::GameObject::Find("PreviousPhaseButton"), nullptr);
+    Tap(hand, "PreviousPhaseButton");
+    EXPECT_EQ(lm->currentPhase, 0);
+    Step(40);
+    EXPECT_NEAR(layer->localPosition().x, restX, 0.5f);
+    EXPECT_FALSE(engine::GameObject::Find("PreviousPhaseButton")) << "back at the first phase";
+    EXPECT_FALSE(lm->leaving()) << "none of them ends the treatment";
+}
+
+}  // namespace
+
+namespace {
+
+// The names of the sounds the game's controller is playing now.
+std::vector<std::string> PlayingSounds() {
+    std::vector<std::string> names;
+    if (SoundManager* sm = SoundManager::Current())
+        if (engine::AudioController* c = sm->controller())
+            for (engine::AudioObject* o : c->Playing()) names.push_back(o->itemName());
+    return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The treatment's music plays while its screen shows and stops with it, however the treatment
+// ends: it used to loop on under the hospital after every trip.
+TEST_F(DentistTreatmentTest, TheTreatmentsMusicStopsWithItsScreen) {
+    for (const bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "finished" : "quit");
+        result.reset();
+        if (finish) AddHand();
+        StartTreatment(LevelManager::T_BrushTooth);
+        ASSERT_TRUE(StepUntil([] { return Has(PlayingSounds(), "Music"); }, 120)) << "the music starts";
+        if (!finish) {
+            PointerHand hand;
+            Tap(hand, "QuitButton");
+            Tap(hand, "ConfirmButton");
+        }
+        ASSERT_TRUE(StepUntil([&] { return result.has_value() && !DentistLoaded(); }, 60 * 60));
+        EXPECT_EQ(*result, finish);
+        Step(3);
+        EXPECT_FALSE(Has(PlayingSounds(), "Music")) << "the music went with the screen";
+        if (auto* hand = engine::GameObject::Find("Hand")) engine::GameObject::Destroy(hand);
+        Step(2);
+    }
 }
 
 }  // namespace
