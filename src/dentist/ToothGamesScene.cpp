@@ -84,7 +84,7 @@ GameObject* BuildFillingPopup(Transform* popups, HoldItemOverItem* tool) {
         Label("Number", star->transform(), std::to_string(i + 1), {0, -2}, {40, 40}, 24, kTitle);
         stars.push_back(star->gameObject());
     }
-    engine::Image* finger = Picture("Finger", bt, "fingertip", {0, -190}, {56, 72});
+    engine::Image* finger = Picture("Finger", bt, "fingertip", {210, -160}, {56, 72});
     // The finger touches with its tip, the picture's centre.
     auto* tip = finger->gameObject()->AddComponent<engine::RectCollider2D>();
     tip->kind = engine::BodyKind::triggerBody;

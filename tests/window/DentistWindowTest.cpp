@@ -13,6 +13,7 @@
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
+#include "dentist/ToothFillingGame.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "game/DentistAutoPlayer.h"
@@ -28,6 +29,7 @@
 #include "platform/Prefab.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace {
 
@@ -103,6 +105,35 @@ TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
     ASSERT_TRUE(PointerHand::ScreenCentre(brush->gameObject(), at));
     ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("ItemsHolder"), bar));
     EXPECT_GT(at.y, bar.y + GetParam().h * 0.15f);
+}
+
+TEST_P(DentistWindowTest, TracingTheStarsOfTheFillingGame) {
+    engine::Random::InitState(5);
+    auto* player = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    LevelManager::set_forcedComplaint(LevelManager::T_ToothFilling);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    DentistGame::ToothFillingGame* game = nullptr;
+    ASSERT_TRUE(RunFrames([&] {
+        if (engine::GameObject* popup = engine::GameObject::Find("MiniGameToothFilling"); popup && !game) {
+            std::vector<DentistGame::ToothFillingGame*> found;
+            popup->GetComponentsInChildren(found, true);
+            if (!found.empty()) game = found.front();
+        }
+        return game && game->gameObject()->activeInHierarchy() && game->starsCollected >= 3;
+    }, 1500));
+    Shot("star-tracing");
+    // The fingertip is under the pointer, a trail runs behind it, and the traced stars are dimmed.
+    glm::vec2 tip;
+    ASSERT_TRUE(PointerHand::ScreenCentre(game->gameObject(), tip));
+    EXPECT_LT(glm::distance(tip, player->hand().position()), 4.0f);
+    int dots = 0;
+    for (auto& d : game->trailDots) dots += d->activeSelf() ? 1 : 0;
+    EXPECT_GT(dots, 5);
+    for (int s = 0; s < 3; ++s) EXPECT_FLOAT_EQ(game->stars[s]->GetComponent<engine::CanvasGroup>()->alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(game->stars[5]->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f);
+    ASSERT_TRUE(RunFrames([&] { return game->gameWon; }, 600));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("filled");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
