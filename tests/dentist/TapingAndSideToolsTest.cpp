@@ -1,0 +1,304 @@
+// The taping tool, the side tools, the dressing tool and the X-ray viewer frame on their own:
+// taps counted and paced, every other tool frozen while one works, the dressing tool's
+// prerequisites, the bones picture held still on the screen.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "dentist/HoldItemOverItem.h"
+#include "dentist/ItemDragScript.h"
+#include "dentist/LevelManager.h"
+#include "dentist/SideTools.h"
+#include "dentist/TapingItem.h"
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+
+namespace {
+
+using namespace DentistGame;
+using engine::GameObject;
+
+engine::AnimatorState State(std::string name) { return engine::AnimatorState{std::move(name), 0.3f, true, {}, {}}; }
+
+class ToolsTest : public testing_support::EngineTest {
+protected:
+    GameObject* tools = nullptr;  // the bar's tools are siblings
+    GameObject* other = nullptr;  // another tool of the bar
+    engine::PointerEventData pointer{};
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        LevelManager::set_allItemsDone(false);
+        tools = GameObject::Create("Tools");
+        other = Tool("Other");
+        other->AddComponent<HoldItemOverItem>();
+    }
+    void TearDown() override {
+        LevelManager::set_allItemsDone(false);
+        EngineTest::TearDown();
+    }
+    GameObject* Tool(const std::string& name) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetParent(tools->transform(), false);
+        go->AddComponent<ItemDragScript>();
+        return go;
+    }
+    // The object's own behaviours, in the order they were added (as the event system calls them).
+    static std::vector<engine::Behaviour*> Behaviours(GameObject* go) {
+        std::vector<engine::Behaviour*> all, own;
+        go->GetComponentsInChildren(all, true);
+        for (auto* b : all)
+            if (b->gameObject() == go) own.push_back(b);
+        return own;
+    }
+    static ItemDragScript* Drag(GameObject* go) { return go->GetComponent<ItemDragScript>(); }
+    void Grab(GameObject* go) {
+        for (auto* h : Behaviours(go))
+            if (auto* p = dynamic_cast<engine::IPointerDownHandler*>(h); p && h->isActiveAndEnabled()) p->OnPointerDown(pointer);
+    }
+    void Release(GameObject* go) {
+        for (auto* h : Behaviours(go))
+            if (auto* p = dynamic_cast<engine::IPointerUpHandler*>(h); p && h->isActiveAndEnabled()) p->OnPointerUp(pointer);
+    }
+};
+
+struct Taping {
+    GameObject* go;
+    TapingItem* tool;
+    engine::Animator* anim;
+    GameObject* spot;
+};
+
+class TapingTest : public ToolsTest {
+protected:
+    Taping Make(int taps, int spots = 1) {
+        GameObject* go = Tool("Hammer");
+        auto* t = go->AddComponent<TapingItem>();
+        auto* a = go->AddComponent<engine::Animator>();
+        for (const char* s : {"HammerIdle", "HammerTap", "HammerTapingFinal"}) a->AddState(State(s));
+        a->set_defaultState("HammerIdle");
+        t->anim = a;
+        t->animationName = "HammerTap";
+        t->tapsNeeded = taps;
+        t->tutorialObjectHolder = GameObject::Create("HintBoard");
+        t->tappingAnimationHolder = GameObject::Create("TapHint");
+        GameObject* first = nullptr;
+        for (int i = 0; i < spots; ++i) {
+            GameObject* s = GameObject::Create("Spot" + std::to_string(i));
+            s->transform()->set_position(glm::vec3(300.0f + 40.0f * i, 200.0f, 0.0f));
+            t->allTargetItems.push_back(s);
+            if (!first) first = s;
+        }
+        t->targetItemsCountMin = t->targetItemsCountMax = spots;
+        t->SetItemAwake();
+        return {go, t, a, t->targetItems.front().get()};
+    }
+    // Grabbed and dropped onto its spot: it flies there and waits for taps.
+    void Settle(const Taping& h) {
+        Grab(h.go);
+        ASSERT_TRUE(Drag(h.go)->isHoldingItem);
+        h.tool->OnTriggerEnter(h.spot);
+        FramesUntil([&] { return h.tool->readyForTapping; }, 600);
+        ASSERT_TRUE(h.tool->readyForTapping);
+    }
+};
+
+TEST_F(TapingTest, EachTapCountsOnceItsAnimationHasRunAndTheLastTapFinishesTheSpot) {
+    Taping h = Make(3);
+    Settle(h);
+    // On the spot, every tool is frozen, this one too: it neither follows nor flies home.
+    EXPECT_FALSE(Drag(other)->enabled());
+    EXPECT_FALSE(Drag(h.go)->enabled());
+    EXPECT_NEAR(glm::distance(h.go->transform()->position(), h.spot->transform()->position()), 0.0f, 1e-3f);
+    EXPECT_TRUE(h.tool->tappingAnimationHolder->activeSelf());
+
+    for (int tap = 1; tap <= 3; ++tap) {
+        Grab(h.go);
+        EXPECT_EQ(h.anim->currentStateName(), tap < 3 ? "HammerTap" : "HammerTapingFinal") << "tap " << tap;
+        EXPECT_FALSE(h.tool->tappingAnimationHolder->activeSelf());
+        Frames(20);  // a third of the tap's time: more taps meanwhile are not counted
+        Grab(h.go);
+        Grab(h.go);
+        EXPECT_EQ(h.tool->tapsOnItem, tap - 1);
+        Frames(25);  // past 0.7 s
+        EXPECT_EQ(h.tool->tapsOnItem, tap);
+        EXPECT_EQ(h.tool->itemsDone[0], tap == 3);
+    }
+    EXPECT_TRUE(h.tool->CheckIfAllItemsAreFinished());
+    EXPECT_FALSE(h.tool->readyForTapping);
+    EXPECT_EQ(h.anim->currentStateName(), "HammerIdle");
+    // Done: the tools thaw and this one flies home.
+    EXPECT_TRUE(Drag(other)->enabled());
+    EXPECT_TRUE(Drag(h.go)->enabled());
+    EXPECT_FALSE(Drag(h.go)->isHoldingItem);
+    EXPECT_TRUE(Drag(h.go)->returningToStartPosition);
+    EXPECT_FALSE(h.tool->tutorialObjectHolder->activeSelf());
+}
+
+TEST_F(TapingTest, AFinishedToolIsNotGrabbedAndAFinishedSpotIsNotFlownTo) {
+    Taping h = Make(1);
+    Settle(h);
+    Grab(h.go);
+    Frames(45);
+    ASSERT_TRUE(h.tool->CheckIfAllItemsAreFinished());
+    FramesUntil([&] { return !Drag(h.go)->returningToStartPosition; }, 600);
+    const glm::vec3 home = h.go->transform()->position();
+
+    h.tool->tutorialObjectHolder->SetActive(false);
+    h.tool->OnPointerDown(pointer);
+    EXPECT_FALSE(h.tool->tutorialObjectHolder->activeSelf()) << "a finished tool shows no hint board";
+    Drag(h.go)->isHoldingItem = true;  // even held, touching its finished spot does nothing
+    h.tool->OnTriggerEnter(h.spot);
+    Drag(h.go)->isHoldingItem = false;
+    Frames(30);
+    EXPECT_FALSE(h.tool->readyForTapping);
+    EXPECT_TRUE(Drag(other)->enabled());
+    EXPECT_EQ(h.go->transform()->position(), home);
+}
+
+TEST_F(TapingTest, TheHintBoardShowsWhileHeldAndTheDrawKeepsOnlyTheDrawnSpots) {
+    GameObject* go = Tool("Hammer");
+    auto* t = go->AddComponent<TapingItem>();
+    t->tutorialObjectHolder = GameObject::Create("HintBoard");
+    t->tutorialObjectHolder->SetActive(false);
+    t->buttonsHolder = GameObject::Create("Buttons");
+    std::vector<GameObject*> spots;
+    for (int i = 0; i < 4; ++i) {
+        spots.push_back(GameObject::Create("Spot" + std::to_string(i)));
+        t->allTargetItems.push_back(spots.back());
+    }
+    t->targetItemsCountMin = t->targetItemsCountMax = 1;
+    t->SetItemAwake();
+    ASSERT_EQ(t->targetItems.size(), 1u);
+    int gone = 0;
+    for (GameObject* s : spots) gone += s->destroyed() ? 1 : 0;
+    EXPECT_EQ(gone, 3);
+
+    Grab(go);
+    EXPECT_TRUE(t->tutorialObjectHolder->activeSelf());
+    EXPECT_FALSE(t->buttonsHolder->activeSelf());
+    Release(go);
+    EXPECT_FALSE(t->tutorialObjectHolder->activeSelf());
+    EXPECT_TRUE(t->buttonsHolder->activeSelf());
+}
+
+class SideToolTest : public ToolsTest {};
+
+TEST_F(SideToolTest, WhileItWorksNothingElseMovesTheBarHidesAndAReleaseDoesNotSendItHome) {
+    GameObject* side = GameObject::Create("SideTools");
+    GameObject* go = GameObject::Create("WaterRemovalTool");
+    go->transform()->SetParent(side->transform(), false);
+    go->AddComponent<ItemDragScript>();
+    auto* a = go->AddComponent<engine::Animator>();
+    for (const char* s : {"WaterRemovalToolIdle", "WaterRemovalToolActive"}) a->AddState(State(s));
+    a->set_defaultState("WaterRemovalToolIdle");
+    auto* tool = go->AddComponent<SideTool>();
+    tool->anim = a;
+    tool->activeAnimationLength = 1.0f;
+    tool->itemsHolder = tools;
+    tool->indicator = GameObject::Create("Ring");
+    GameObject* water = GameObject::Create("WaterRemovalPlace");
+    water->transform()->set_localPosition(glm::vec3(120.0f, -40.0f, 0.0f));
+    tool->target = water;
+    GameObject* elsewhere = GameObject::Create("Elsewhere");
+    Frames(1);
+    EXPECT_FALSE(tool->indicator->activeSelf());
+
+    Grab(go);
+    EXPECT_TRUE(tool->indicator->activeSelf());
+    tool->OnTriggerEnter(elsewhere);
+    EXPECT_FALSE(tool->doingWork) << "only its own target sets it working";
+    tool->OnTriggerEnter(water);
+    EXPECT_TRUE(tool->doingWork);
+    Frames(3);
+    EXPECT_FALSE(tools->activeSelf()) << "the item bar hides while a side tool works";
+    EXPECT_FALSE(Drag(other)->enabled());
+    EXPECT_FALSE(Drag(go)->enabled());
+    EXPECT_EQ(a->currentStateName(), "WaterRemovalToolActive");
+    EXPECT_EQ(go->transform()->localPosition(), glm::vec3(120.0f, -40.0f, 0.0f));
+    Drag(go)->OnPointerUp(pointer);  // a release that reaches it anyway
+    EXPECT_FALSE(Drag(go)->returningToStartPosition);
+
+    Frames(70);
+    EXPECT_FALSE(tool->doingWork);
+    EXPECT_TRUE(tools->activeSelf());
+    EXPECT_TRUE(Drag(other)->enabled());
+    EXPECT_TRUE(Drag(go)->enabled());
+    EXPECT_EQ(a->currentStateName(), "WaterRemovalToolIdle");
+    FramesUntil([&] { return !Drag(go)->returningToStartPosition; }, 600);
+    EXPECT_LT(glm::length(glm::vec2(go->transform()->localPosition())), 0.5f) << "home again";
+}
+
+class DressingTest : public ToolsTest {};
+
+TEST_F(DressingTest, ItRefusesBeforeItsTwoPrerequisitesAndThenDressesOnce) {
+    auto prerequisite = [&](const std::string& name) {
+        GameObject* go = Tool(name);
+        auto* h = go->AddComponent<HoldItemOverItem>();
+        auto* a = go->AddComponent<engine::Animator>();
+        for (const std::string& s : {name + "Idle", std::string("ItemBlinking")}) a->AddState(State(s));
+        a->set_defaultState(name + "Idle");
+        h->anim = a;
+        h->itemsDone = {false, false};
+        return h;
+    };
+    HoldItemOverItem* first = prerequisite("Cream");
+    HoldItemOverItem* second = prerequisite("Plaster");
+    GameObject* go = Tool("Clothes");
+    auto* dressing = go->AddComponent<DressingItem>();
+    dressing->lastTwoItems = {first->gameObject(), second->gameObject()};
+    auto* body = GameObject::Create("Character")->AddComponent<engine::Animator>();
+    body->AddState(State("CharacterIdle"));
+    body->AddState(State("CharacterClothes"));
+    body->set_defaultState("CharacterIdle");
+    Frames(1);
+    dressing->characterAnimator = body;
+    GameObject* place = GameObject::Create(DressingItem::kPlace);
+    GameObject* wrong = GameObject::Create("Mouth");
+
+    first->itemsDone = {true, true};
+    dressing->OnTriggerEnter(place);
+    EXPECT_FALSE(dressing->alreadyDressed);
+    EXPECT_FALSE(LevelManager::allItemsDone());
+    EXPECT_EQ(body->currentStateName(), "CharacterIdle");
+    EXPECT_EQ(second->anim->currentStateName(), "ItemBlinking") << "the unfinished one blinks";
+    EXPECT_EQ(first->anim->currentStateName(), "CreamIdle");
+    dressing->OnTriggerExit(place);
+    EXPECT_EQ(second->anim->currentStateName(), "PlasterIdle");
+
+    second->itemsDone = {true, true};
+    dressing->OnTriggerEnter(wrong);
+    EXPECT_FALSE(dressing->alreadyDressed) << "only the dressing place dresses";
+    dressing->OnTriggerEnter(place);
+    EXPECT_TRUE(dressing->alreadyDressed);
+    EXPECT_TRUE(LevelManager::allItemsDone());
+    EXPECT_EQ(body->currentStateName(), "CharacterClothes");
+    body->Play("CharacterIdle");
+    dressing->OnTriggerEnter(place);
+    EXPECT_EQ(body->currentStateName(), "CharacterIdle") << "dressed once";
+}
+
+TEST(RendgenTest, TheBonesStayStillOnTheScreenWhileTheFrameMoves) {
+    engine::Engine::ResetWorld();
+    GameObject* holder = GameObject::Create("Viewer");
+    holder->transform()->set_localPosition(glm::vec3(50.0f, 20.0f, 0.0f));
+    GameObject* frame = GameObject::Create("Rendgen");
+    frame->transform()->SetParent(holder->transform(), false);
+    frame->transform()->set_localPosition(glm::vec3(-200.0f, 0.0f, 0.0f));
+    GameObject* bones = GameObject::Create("Bones");
+    bones->transform()->SetParent(frame->transform(), false);
+    auto* r = frame->AddComponent<Rendgen>();
+    r->bonesImage = bones;
+    engine::Engine::Frame(1.0f / 60, 1.0f / 60);
+    const glm::vec3 still = bones->transform()->position();
+    for (glm::vec3 at : {glm::vec3(0.0f), glm::vec3(140.0f, -60.0f, 0.0f), glm::vec3(-320.0f, 90.0f, 0.0f)}) {
+        frame->transform()->set_localPosition(at);
+        engine::Engine::Frame(1.0f / 60, 1.0f / 60);
+        EXPECT_NEAR(glm::distance(bones->transform()->position(), still), 0.0f, 1e-3f) << at.x;
+    }
+    r->SetStartPosition();
+    EXPECT_EQ(frame->transform()->localPosition(), glm::vec3(-200.0f, 0.0f, 0.0f));
+    engine::Engine::ResetWorld();
+}
+
+}  // namespace
