@@ -70,6 +70,8 @@ public:
     glm::vec3 itemReachedScale{1.0f};
     std::string itemSound;
     engine::ObjectRef<engine::GameObject> tappingAnimationHolder;
+    // The complaint whose tool group this tool belongs to (the others' tools go at the start).
+    int groupItem = -1;
 
     // The index of `target` among the drawn spots, or -1.
     int IndexOfTarget(const engine::GameObject* target) const;

@@ -182,6 +182,23 @@ TEST_F(TapingTest, TheHintBoardShowsWhileHeldAndTheDrawKeepsOnlyTheDrawnSpots) {
     EXPECT_TRUE(t->buttonsHolder->activeSelf());
 }
 
+TEST_F(TapingTest, PlacedAsTheTreatmentsItemItTakesTheSecondPlaceAndDrawsItsSpots) {
+    GameObject* go = Tool("Hammer");
+    auto* t = go->AddComponent<TapingItem>();
+    for (int i = 0; i < 3; ++i) t->allTargetItems.push_back(GameObject::Create("Spot" + std::to_string(i)));
+    auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+    lm->innerItemsHolder = tools;
+    lm->allItems.resize(27);
+    lm->allItems[9] = go;
+    lm->thisCharacterItemsIndices = {9};
+    EXPECT_EQ(lm->SetItemsIndices(0, {glm::vec3(10, -600, 0), glm::vec3(40, -600, 0)}), 1);
+    EXPECT_EQ(go->transform()->localPosition(), glm::vec3(40, -600, 0));
+    EXPECT_EQ(t->targetItems.size(), 1u);
+    EXPECT_EQ(t->itemsDone, std::vector<bool>{false});
+    EXPECT_EQ(Drag(go)->startPosition, glm::vec3(40, -600, 0));
+    EXPECT_EQ(lm->SetItemsIndices(1, {glm::vec3(0), glm::vec3(0)}), 1) << "past the treatment's items nothing is placed";
+}
+
 class SideToolTest : public ToolsTest {};
 
 TEST_F(SideToolTest, WhileItWorksNothingElseMovesTheBarHidesAndAReleaseDoesNotSendItHome) {
