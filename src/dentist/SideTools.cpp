@@ -5,7 +5,7 @@
 #include "dentist/LevelManager.h"
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/TapingItem.h"
-#include "dentist/ToolMovement.h"
+#include "dentist/ToolHelpers.h"
 #include "platform/Animator.h"
 #include "platform/Transform.h"
 #include "platform/ui/CanvasPhysics.h"
@@ -14,13 +14,8 @@ namespace DentistGame {
 
 namespace {
 
-void PlayIf(engine::Animator* a, std::string_view state) {
-    if (a && a->HasState(state)) a->Play(state);
-}
-
-void SetActive(const engine::ObjectRef<engine::GameObject>& ref, bool v) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(v);
-}
+using tool::PlayIf;
+using tool::SetActive;
 
 engine::Animator* FirstChildAnimator(engine::GameObject* go) {
     if (!go || go->transform()->childCount() == 0) return nullptr;
@@ -107,11 +102,11 @@ engine::Routine SideTool::DisableMovementRoutine(float seconds) {
 void SideTool::SetMovement(bool on) {
     if (engine::GameObject* bar = itemsHolder.get())
         for (int i = 0; i < bar->transform()->childCount(); ++i)
-            SetToolMovement(bar->transform()->GetChild(i)->gameObject(), on, true);
+            tool::SetMovement(bar->transform()->GetChild(i)->gameObject(), on, true);
     // The side tools (this one among them) freeze and thaw; they fly home on their own.
-    SetChildrenMovement(transform()->parent(), on, false);
+    tool::SetChildrenMovement(transform()->parent(), on, false);
     if (LevelManager* lm = LevelManager::levelManager())
-        for (auto& o : lm->outerItems) SetToolMovement(o.get(), on, true);
+        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), on, true);
 }
 
 // ---- DressingItem ----

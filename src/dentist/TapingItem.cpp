@@ -5,7 +5,7 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
 #include "dentist/OrchidSoundManager.h"
-#include "dentist/ToolMovement.h"
+#include "dentist/ToolHelpers.h"
 #include "dentist/UIParticle.h"
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -18,19 +18,9 @@ namespace DentistGame {
 
 namespace {
 
-void PlayIf(engine::Animator* a, std::string_view state) {
-    if (a && a->HasState(state)) a->Play(state);
-}
-
-void SetActive(const engine::ObjectRef<engine::GameObject>& ref, bool v) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(v);
-}
-
-engine::GameObject* Child(engine::GameObject* go, std::string_view name) {
-    if (!go) return nullptr;
-    engine::Transform* t = go->transform()->Find(name);
-    return t ? t->gameObject() : nullptr;
-}
+using tool::Child;
+using tool::PlayIf;
+using tool::SetActive;
 
 float CanvasScale(engine::GameObject* go) {
     if (auto* c = go->GetComponentInParent<engine::Canvas>())
@@ -231,15 +221,15 @@ void TapingItem::DisableMovementAfter(float seconds) { StartCoroutine(DisableMov
 
 engine::Routine TapingItem::DisableMovementRoutine(float seconds) {
     if (seconds > 0.0f) co_await engine::WaitForSeconds{seconds};
-    SetChildrenMovement(transform()->parent(), false, false);
+    tool::SetChildrenMovement(transform()->parent(), false, false);
     if (LevelManager* lm = LevelManager::levelManager())
-        for (auto& o : lm->outerItems) SetToolMovement(o.get(), false, false);
+        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), false, false);
 }
 
 void TapingItem::EnableMovementForAllItems() {
-    SetChildrenMovement(transform()->parent(), true, true);
+    tool::SetChildrenMovement(transform()->parent(), true, true);
     if (LevelManager* lm = LevelManager::levelManager())
-        for (auto& o : lm->outerItems) SetToolMovement(o.get(), true, true);
+        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), true, true);
 }
 
 }  // namespace DentistGame
