@@ -214,6 +214,18 @@ int LevelManager::SetItemsIndices(int itemsPlaced, const std::vector<glm::vec3>&
         if (auto* d = h->gameObject()->GetComponent<ItemDragScript>()) d->ItemDragAwake();
         if (auto* v = h->gameObject()->GetComponent<VideoItem>()) v->ApplyStoredUnlock();
     }
+    // A taping tool of the group sits beside the others and draws its own spots.
+    if (engine::GameObject* inner = innerItemsHolder.get()) {
+        std::vector<TapingItem*> taping;
+        inner->GetComponentsInChildren(taping, true);
+        for (TapingItem* t : taping) {
+            if (t->groupItem != n) continue;
+            engine::Transform* tt = t->transform();
+            tt->set_localPosition(place + glm::vec3(tt->localPosition().x, tt->localPosition().y, 0.0f));
+            t->SetItemAwake();
+            if (auto* d = t->gameObject()->GetComponent<ItemDragScript>()) d->ItemDragAwake();
+        }
+    }
     return itemsPlaced + 1;
 }
 

@@ -3,7 +3,15 @@
 // prerequisites, the bones picture held still on the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
 #include "EngineFixture.h"
+#include "dentist/DentistScene.h"
+#include "dentist/DentistSceneData.h"
+#include "framework/MessageSystem.h"
+#include "platform/Resources.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
@@ -319,3 +327,99 @@ TEST(RendgenTest, TheBonesStayStillOnTheScreenWhileTheFrameMoves) {
 }
 
 }  // namespace
+
+// A taping tool as data: its fields are checked, and the screen builds it into its complaint's
+// group, where the treatment places it and lets it draw its spots.
+namespace tapingdata {
+
+nlohmann::ordered_json Shipped() {
+    std::string error;
+    auto text = engine::Resources::LoadText(DentistGame::DentistSceneData::kResource, &error);
+    EXPECT_TRUE(text) << error;
+    return nlohmann::ordered_json::parse(text ? *text : "{}");
+}
+
+// Complaint 13's group gains a tapper that seats the brace on the crooked tooth.
+nlohmann::ordered_json WithTapper() {
+    nlohmann::ordered_json j = Shipped();
+    EXPECT_EQ(j["items"][0]["item"], 13);
+    j["items"][0]["tools"].push_back({{"name", "Tapper13"}, {"sprite", "tool_braces"}, {"kind", "taping"},
+                                      {"offset", {140, 0}}, {"size", {110, 110}}, {"targets", {"CrookedSpot"}},
+                                      {"countMin", 1}, {"countMax", 1}, {"tapsNeeded", 3}, {"animationName", "Tapper13Tap"}});
+    return j;
+}
+
+TEST(TapingToolData, ItsFieldsAreCheckedNamingTheField) {
+    std::string error;
+    auto d = DentistGame::DentistSceneData::Parse(WithTapper().dump(), "scene.json", &error);
+    ASSERT_TRUE(d) << error;
+    const DentistGame::ToolDef& t = d->item(13)->tools.back();
+    EXPECT_TRUE(t.taping);
+    EXPECT_EQ(t.tapsNeeded, 3);
+    EXPECT_FALSE(d->item(13)->tools.front().taping);
+
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::ordered_json&)> change;
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        {"no taps", [](auto& j) { j["items"][0]["tools"][1]["tapsNeeded"] = 0; }, "items[0].tools[1].tapsNeeded"},
+        {"taps for a held tool", [](auto& j) { j["items"][0]["tools"][0]["tapsNeeded"] = 2; }, "items[0].tools[0].tapsNeeded"},
+        {"a kind of no tool", [](auto& j) { j["items"][0]["tools"][1]["kind"] = "hammered"; }, "items[0].tools[1].kind"},
+        {"a taping tool in a chain", [](auto& j) { j["items"][0]["tools"][1]["requiredTool"] = "Item13"; },
+         "items[0].tools[1].requiredTool"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::ordered_json j = WithTapper();
+        c.change(j);
+        EXPECT_FALSE(DentistGame::DentistSceneData::Parse(j.dump(), "scene.json", &error)) << c.what;
+        EXPECT_NE(error.find(c.field), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+class TapingToolScreen : public testing_support::EngineTest {
+protected:
+    void TearDown() override {
+        LevelManager::set_forcedComplaint(-1);
+        MessageSystem::Clear();
+        EngineTest::TearDown();
+    }
+    static LevelManager* Start(int complaint) {
+        std::string error;
+        auto d = DentistGame::DentistSceneData::Parse(WithTapper().dump(), "scene.json", &error);
+        EXPECT_TRUE(d) << error;
+        DentistGame::BuildDentistScene(*d);
+        auto* lm = GameObject::Find("LevelManager")->GetComponent<LevelManager>();
+        LevelManager::set_forcedComplaint(complaint);
+        const MessageArgs args{MessageValue(true)};
+        lm->DOStartGame(&args);
+        return lm;
+    }
+};
+
+TEST_F(TapingToolScreen, TheTreatmentPlacesItsComplaintsTapperAndRemovesTheOthers) {
+    Start(13);
+    GameObject* go = GameObject::Find("Tapper13");
+    ASSERT_NE(go, nullptr);
+    auto* t = go->GetComponent<TapingItem>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->tapsNeeded, 3);
+    ASSERT_EQ(t->targetItems.size(), 1u);
+    EXPECT_EQ(t->targetItems[0]->name(), "CrookedSpot");
+    EXPECT_FALSE(t->tappingAnimationHolder->activeSelf());
+    EXPECT_TRUE(t->anim->HasState("Tapper13TapingFinal"));
+    // It sits beside the braces, at its offset from the item's place.
+    GameObject* braces = GameObject::Find("Item13");
+    ASSERT_NE(braces, nullptr);
+    EXPECT_NEAR(go->transform()->localPosition().x - braces->transform()->localPosition().x, 140.0f, 1e-3f);
+    EXPECT_EQ(go->GetComponent<ItemDragScript>()->startPosition, go->transform()->localPosition());
+    engine::Engine::ResetWorld();
+    MessageSystem::Clear();
+
+    Start(4);
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("Tapper13"), nullptr) << "another complaint's tapper goes";
+}
+
+}  // namespace tapingdata
