@@ -6,6 +6,7 @@
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/TapingItem.h"
 #include "dentist/ToolHelpers.h"
+#include "dentist/VideoItem.h"
 #include "platform/Animator.h"
 #include "platform/Transform.h"
 #include "platform/ui/CanvasPhysics.h"
@@ -101,8 +102,11 @@ engine::Routine SideTool::DisableMovementRoutine(float seconds) {
 
 void SideTool::SetMovement(bool on) {
     if (engine::GameObject* bar = itemsHolder.get())
-        for (int i = 0; i < bar->transform()->childCount(); ++i)
-            tool::SetMovement(bar->transform()->GetChild(i)->gameObject(), on, true);
+        for (int i = 0; i < bar->transform()->childCount(); ++i) {
+            engine::GameObject* go = bar->transform()->GetChild(i)->gameObject();
+            // A video tool's lock is its own: the work's end leaves it as its unlock left it.
+            if (!on || !go->GetComponent<VideoItem>()) tool::SetMovement(go, on, true);
+        }
     // The side tools (this one among them) freeze and thaw; they fly home on their own.
     tool::SetChildrenMovement(transform()->parent(), on, false);
     if (LevelManager* lm = LevelManager::levelManager())

@@ -17,6 +17,7 @@
 #include "dentist/LevelManager.h"
 #include "dentist/SideTools.h"
 #include "dentist/TapingItem.h"
+#include "dentist/VideoItem.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
@@ -226,6 +227,8 @@ TEST_F(SideToolTest, WhileItWorksNothingElseMovesTheBarHidesAndAReleaseDoesNotSe
     water->transform()->set_localPosition(glm::vec3(120.0f, -40.0f, 0.0f));
     tool->target = water;
     GameObject* elsewhere = GameObject::Create("Elsewhere");
+    GameObject* locked = Tool("LockedTool");
+    locked->AddComponent<VideoItem>();
     Frames(1);
     EXPECT_FALSE(tool->indicator->activeSelf());
 
@@ -249,6 +252,7 @@ TEST_F(SideToolTest, WhileItWorksNothingElseMovesTheBarHidesAndAReleaseDoesNotSe
     EXPECT_TRUE(tools->activeSelf());
     EXPECT_TRUE(Drag(other)->enabled());
     EXPECT_TRUE(Drag(go)->enabled());
+    EXPECT_FALSE(Drag(locked)->enabled()) << "a video tool is not unlocked by the work's end";
     EXPECT_EQ(a->currentStateName(), "WaterRemovalToolIdle");
     FramesUntil([&] { return !Drag(go)->returningToStartPosition; }, 600);
     EXPECT_LT(glm::length(glm::vec2(go->transform()->localPosition())), 0.5f) << "home again";
