@@ -10,6 +10,7 @@
 #include "dentist/DentistSceneParts.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
+#include "dentist/TapingItem.h"
 #include "dentist/LevelManager.h"
 #include "dentist/Menu.h"
 #include "dentist/OrchidGlobalVariables.h"
@@ -217,8 +218,55 @@ BuiltTargets BuildTargets(const DentistSceneData& d, Transform* injuries) {
     return out;
 }
 
+// A taping tool: its hint board (its own picture on a card) and the tap hint over it.
+void BuildTapingTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& def, GameObject* go, BuiltTargets& targets) {
+    auto* tool = go->AddComponent<TapingItem>();
+    auto* collider = go->AddComponent<engine::RectCollider2D>();
+    collider->kind = engine::BodyKind::triggerBody;
+    collider->sizeScale = {0.5f, 0.5f};
+    collider->offset = {0.0f, def.size.y * 0.2f};
+    tool->groupItem = item.item;
+    tool->targetItemsCountMin = def.countMin;
+    tool->targetItemsCountMax = def.countMax;
+    tool->tapsNeeded = def.tapsNeeded;
+    tool->animationName = def.animationName;
+    tool->itemSound = def.sound;
+    tool->thisItemMakesCharacterSad = def.flags.thisItemMakesCharacterSad;
+    tool->playFinishedItemUsingParticle = def.flags.playFinishedItemUsingParticle;
+    tool->hideTargetGraphics = def.flags.hideTargetGraphics;
+    auto* a = go->AddComponent<engine::Animator>();
+    using P = engine::AnimatedProperty;
+    a->AddState(Pose(def.name + "Idle", 1.0f, true, P::localScale, glm::vec3(0.0f)));
+    a->AddState(Pose(def.animationName.empty() ? def.name + "Tap" : def.animationName, 0.35f, false, P::localEulerAngles,
+                     glm::vec3(0.0f), glm::vec3(0, 0, 18.0f), 1.0f, def.name + "Idle"));
+    a->AddState(Pose(def.name + "TapingFinal", 0.6f, false, P::localScale, glm::vec3(0.0f), glm::vec3(0.15f, 0.15f, 0.0f), 2.0f,
+                     def.name + "Idle"));
+    a->AddState(Pose("ItemBlinking", 0.6f, false, P::localScale, glm::vec3(0.0f), glm::vec3(0.18f, 0.18f, 0.0f), 2.0f,
+                     def.name + "Idle"));
+    a->set_defaultState(def.name + "Idle");
+    if (def.animationName.empty()) tool->animationName = def.name + "Tap";
+    tool->anim = a;
+    engine::Image* hint = Picture("TapHint", go->transform(), d.indicatorSprite, {0, def.size.y * 0.55f}, {70, 70});
+    hint->gameObject()->SetActive(false);
+    tool->tappingAnimationHolder = hint->gameObject();
+    engine::Image* board = Picture("HintBoard", go->transform(), d.indicatorSprite, {def.size.x * 0.9f, def.size.y * 0.6f}, {96, 96});
+    engine::Image* pic = Picture("HintPicture", board->transform(), def.sprite, {0, 0}, {70, 70});
+    board->gameObject()->SetActive(false);
+    tool->tutorialObjectHolder = board->gameObject();
+    tool->tutorialImageHolder = pic;
+    tool->thisItemTutorialImage = pic->sprite();
+    for (const std::string& name : def.targets)
+        if (auto it = targets.byName.find(name); it != targets.byName.end()) {
+            tool->allTargetItems.push_back(it->second);
+            tool->allIndicatorImagesObjectHolders.push_back(targets.indicators[name]);
+        } else {
+            engine::Log::Error(engine::Resources::FilePath(DentistSceneData::kResource).string() + ": " + def.name +
+                               ": no target named \"" + name + "\"; it works without it");
+        }
+}
+
 void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& def, Transform* parent, BuiltTargets& targets,
-               std::size_t toolIndex, std::map<std::string, HoldItemOverItem*>& tools) {
+               std::size_t toolIndex, std::map<std::string, HoldItemOverItem*>& tools, std::map<std::string, GameObject*>& objects) {
     engine::Image* img = Picture(def.name, parent, def.sprite, def.offset, def.size, true);
     GameObject* go = img->gameObject();
     go->AddComponent<engine::CanvasGroup>();
@@ -228,6 +276,11 @@ void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& de
     drag->offsetVector = glm::vec3(def.offsetVector, 0.0f);
     drag->scaleVector = glm::vec3(def.scaleVector, 1.0f);
     drag->scaleWhenGrabbed = def.scaleVector != glm::vec2(1.0f);
+    objects[def.name] = go;
+    if (def.taping) {
+        BuildTapingTool(d, item, def, go, targets);
+        return;
+    }
     auto* tool = go->AddComponent<HoldItemOverItem>();
     auto* collider = go->AddComponent<engine::RectCollider2D>();
     collider->kind = engine::BodyKind::triggerBody;
@@ -401,15 +454,18 @@ void BuildDentistScene(const DentistSceneData& d) {
     // The tools are children of the bar, so its group hides and locks them until the mouth opens.
     GameObject* inner = Holder("ItemsPositions", bar->transform(), d.itemBar.holderPosition - d.itemBar.position, {0, 0});
     std::map<std::string, HoldItemOverItem*> tools;
+    std::map<std::string, GameObject*> objects;
     std::vector<engine::ObjectRef<GameObject>> allItems(27);
     for (const ItemDef& item : d.items) {
         for (std::size_t k = 0; k < item.tools.size(); ++k)
-            BuildTool(d, item, item.tools[k], inner->transform(), targets, k, tools);
+            BuildTool(d, item, item.tools[k], inner->transform(), targets, k, tools, objects);
         const ToolDef& main = item.tools[item.mainTool];
-        if (item.item >= 0 && item.item < static_cast<int>(allItems.size())) allItems[static_cast<std::size_t>(item.item)] = tools[main.name]->gameObject();
+        if (item.item >= 0 && item.item < static_cast<int>(allItems.size())) allItems[static_cast<std::size_t>(item.item)] = objects[main.name];
         // Chains, by name within the group (the loader checked both ends).
         for (const ToolDef& t : item.tools) {
-            HoldItemOverItem* tool = tools[t.name];
+            auto found = tools.find(t.name);
+            if (found == tools.end()) continue;  // a taping tool: in no chain
+            HoldItemOverItem* tool = found->second;
             if (!t.chainedTool.empty()) {
                 tool->itemDependsOnThisItem = true;
                 tool->itemThatDependsOnThisItem = tools[t.chainedTool];

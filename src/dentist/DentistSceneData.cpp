@@ -120,7 +120,19 @@ public:
         Unknown(v, path,
                 {"name", "sprite", "offset", "size", "offsetVector", "scaleVector", "draggingSpeed", "targets", "countMin",
                  "countMax", "progressTime", "itemsProgressSpeed", "waitTime", "flags", "animationName", "sound",
-                 "particle", "onTargetDone", "chainedTool", "requiredTool", "main", "popup", "popups", "videoTool"});
+                 "particle", "onTargetDone", "chainedTool", "requiredTool", "main", "popup", "popups", "videoTool",
+                 "kind", "tapsNeeded"});
+        if (Has(v, "kind")) {
+            const std::string kind = String(v, path, "kind");
+            t.taping = kind == "taping";
+            if (!t.taping && kind != "held" && r.ok())
+                r.Fail(StrictReader::Join(path, "kind"), "expected one of held, taping (found \"" + kind + "\")");
+        }
+        if (Has(v, "tapsNeeded")) {
+            r.Read(v, path, "tapsNeeded", t.tapsNeeded);
+            r.AtLeast(path, "tapsNeeded", t.tapsNeeded, 1);
+            if (r.ok() && !t.taping) r.Fail(StrictReader::Join(path, "tapsNeeded"), "only a taping tool takes taps");
+        }
         t.name = Name(v, path, "name");
         t.sprite = Name(v, path, "sprite");
         t.offset = Vec2(v, path, "offset");
@@ -144,10 +156,15 @@ public:
                    "must be at most the number of targets (" + std::to_string(t.targets.size()) + ")");
         if (r.ok() && t.countMax > static_cast<int>(t.targets.size()) + (t.countMax == t.countMin ? 0 : 1))
             r.Fail(StrictReader::Join(path, "countMax"), "draws more targets than the list holds");
-        t.progressTime = Float(v, path, "progressTime");
-        r.Above(path, "progressTime", t.progressTime, 0);
-        t.itemsProgressSpeed = Float(v, path, "itemsProgressSpeed");
-        r.Above(path, "itemsProgressSpeed", t.itemsProgressSpeed, 0);
+        // A taping tool works a spot by taps, not by time.
+        if (!t.taping || Has(v, "progressTime")) {
+            t.progressTime = Float(v, path, "progressTime");
+            r.Above(path, "progressTime", t.progressTime, 0);
+        }
+        if (!t.taping || Has(v, "itemsProgressSpeed")) {
+            t.itemsProgressSpeed = Float(v, path, "itemsProgressSpeed");
+            r.Above(path, "itemsProgressSpeed", t.itemsProgressSpeed, 0);
+        }
         if (Has(v, "waitTime")) {
             t.waitTime = Float(v, path, "waitTime");
             r.AtLeast(path, "waitTime", t.waitTime, 0);
@@ -190,6 +207,9 @@ public:
             r.Read(v, path, "videoTool", t.videoTool);
             r.AtLeast(path, "videoTool", t.videoTool, 0);
         }
+        if (r.ok() && t.taping && !(t.chainedTool.empty() && t.requiredTool.empty()))
+            r.Fail(StrictReader::Join(path, t.chainedTool.empty() ? "requiredTool" : "chainedTool"),
+                   "a taping tool is in no chain");
         return t;
     }
 

@@ -95,6 +95,10 @@ struct ToolDef {
     std::vector<std::string> popups;
     // A tool locked until a rewarded video unlocks it: its number in the preferences, or -1.
     int videoTool = -1;
+    // "kind": "taping": dropped on a spot it settles there and takes `tapsNeeded` taps (its
+    // animationName plays at each tap); otherwise a tool held over its spots.
+    bool taping = false;
+    int tapsNeeded = 1;
 };
 
 struct ItemDef {

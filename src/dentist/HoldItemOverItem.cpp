@@ -7,6 +7,7 @@
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
+#include "dentist/ToolHelpers.h"
 #include "dentist/UIParticle.h"
 #include "dentist/VideoItem.h"
 #include "platform/Animator.h"
@@ -22,23 +23,13 @@ namespace DentistGame {
 
 namespace {
 
-void PlayIf(engine::Animator* a, std::string_view state) {
-    if (a && a->HasState(state)) a->Play(state);
-}
-
-void SetActive(const engine::ObjectRef<engine::GameObject>& ref, bool v) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(v);
-}
+using tool::Child;
+using tool::PlayIf;
+using tool::SetActive;
 
 bool Shown(const engine::ObjectRef<engine::GameObject>& ref) {
     engine::GameObject* go = ref.get();
     return go && go->activeInHierarchy();
-}
-
-engine::GameObject* Child(engine::GameObject* go, std::string_view name) {
-    if (!go) return nullptr;
-    engine::Transform* t = go->transform()->Find(name);
-    return t ? t->gameObject() : nullptr;
 }
 
 LevelManager* Treatment() { return LevelManager::levelManager(); }

@@ -5,7 +5,9 @@
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/LevelManager.h"
 #include "dentist/OrchidMenuManager.h"
+#include "dentist/SideTools.h"
 #include "dentist/SmallTools.h"
+#include "dentist/TapingItem.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
@@ -65,7 +67,12 @@ void ItemDragScript::Drop() {
 
 void ItemDragScript::OnPointerDown(engine::PointerEventData&) {
     // Only the tools the dentist's Parts know follow the pointer.
-    if (!gameObject()->GetComponent<HoldItemOverItem>() && !gameObject()->GetComponent<StickerTool>()) return;
+    engine::GameObject* go = gameObject();
+    if (!go->GetComponent<HoldItemOverItem>() && !go->GetComponent<StickerTool>() && !go->GetComponent<TapingItem>() &&
+        !go->GetComponent<SideTool>() && !go->GetComponent<DressingItem>())
+        return;
+    // A taping tool sitting on its spot takes taps, not grabs.
+    if (auto* taping = go->GetComponent<TapingItem>(); taping && taping->readyForTapping) return;
     isHoldingItem = true;
     m_LeftScreen = false;
     // Read again at each grab: the line sits where the canvas's layout put it, which follows the
@@ -76,6 +83,8 @@ void ItemDragScript::OnPointerDown(engine::PointerEventData&) {
 }
 
 void ItemDragScript::OnPointerUp(engine::PointerEventData&) {
+    // A side tool at work stays where it works; it goes home when the work ends.
+    if (auto* side = gameObject()->GetComponent<SideTool>(); side && side->doingWork) return;
     isHoldingItem = false;
     if (scaleWhenGrabbed) transform()->set_localScale(m_OriginalScale);
     returningToStartPosition = true;

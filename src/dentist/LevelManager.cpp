@@ -4,6 +4,7 @@
 
 #include "dentist/DentistGameConst.h"
 #include "dentist/HoldItemOverItem.h"
+#include "dentist/TapingItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/OrchidGlobalVariables.h"
 #include "dentist/OrchidMenuManager.h"
@@ -180,7 +181,14 @@ int LevelManager::SetItemsIndices(int itemsPlaced, const std::vector<glm::vec3>&
         return itemsPlaced;
     }
     auto* hold = tool->GetComponent<HoldItemOverItem>();
-    if (!hold) return itemsPlaced;
+    if (!hold) {
+        auto* taping = tool->GetComponent<TapingItem>();
+        if (!taping) return itemsPlaced;
+        tool->transform()->set_localPosition(positions.size() > 1 ? positions[1] : positions[0]);
+        taping->SetItemAwake();
+        if (auto* d = tool->GetComponent<ItemDragScript>()) d->ItemDragAwake();
+        return itemsPlaced + 1;
+    }
     hold->set_itemID(n);
     // The other tools of the group sit beside the item's own, each at its offset from the place.
     const glm::vec3 place = positions[0];
@@ -206,6 +214,18 @@ int LevelManager::SetItemsIndices(int itemsPlaced, const std::vector<glm::vec3>&
         if (auto* d = h->gameObject()->GetComponent<ItemDragScript>()) d->ItemDragAwake();
         if (auto* v = h->gameObject()->GetComponent<VideoItem>()) v->ApplyStoredUnlock();
     }
+    // A taping tool of the group sits beside the others and draws its own spots.
+    if (engine::GameObject* inner = innerItemsHolder.get()) {
+        std::vector<TapingItem*> taping;
+        inner->GetComponentsInChildren(taping, true);
+        for (TapingItem* t : taping) {
+            if (t->groupItem != n) continue;
+            engine::Transform* tt = t->transform();
+            tt->set_localPosition(place + glm::vec3(tt->localPosition().x, tt->localPosition().y, 0.0f));
+            t->SetItemAwake();
+            if (auto* d = t->gameObject()->GetComponent<ItemDragScript>()) d->ItemDragAwake();
+        }
+    }
     return itemsPlaced + 1;
 }
 
@@ -219,6 +239,14 @@ void LevelManager::RemoveOtherTools(int item) {
         for (auto& m : t->usingItemMarkHolder)
             if (engine::GameObject* go = m.get()) engine::GameObject::Destroy(go);
         if (engine::GameObject* go = t->finishedUsingItemMarkHolder.get()) engine::GameObject::Destroy(go);
+        for (auto& target : t->allTargetItems)
+            if (engine::GameObject* go = target.get()) engine::GameObject::Destroy(go);
+        engine::GameObject::Destroy(t->gameObject());
+    }
+    std::vector<TapingItem*> taping;
+    inner->GetComponentsInChildren(taping, true);
+    for (TapingItem* t : taping) {
+        if (t->groupItem == item) continue;
         for (auto& target : t->allTargetItems)
             if (engine::GameObject* go = target.get()) engine::GameObject::Destroy(go);
         engine::GameObject::Destroy(t->gameObject());

@@ -1,0 +1,197 @@
+#include "dentist/SideTools.h"
+
+#include "dentist/HoldItemOverItem.h"
+#include "dentist/ItemDragScript.h"
+#include "dentist/LevelManager.h"
+#include "dentist/OrchidSoundManager.h"
+#include "dentist/TapingItem.h"
+#include "dentist/ToolHelpers.h"
+#include "dentist/VideoItem.h"
+#include "platform/Animator.h"
+#include "platform/Transform.h"
+#include "platform/ui/CanvasPhysics.h"
+
+namespace DentistGame {
+
+namespace {
+
+using tool::PlayIf;
+using tool::SetActive;
+
+engine::Animator* FirstChildAnimator(engine::GameObject* go) {
+    if (!go || go->transform()->childCount() == 0) return nullptr;
+    return go->transform()->GetChild(0)->gameObject()->GetComponent<engine::Animator>();
+}
+
+}  // namespace
+
+// ---- SideTool ----
+
+ItemDragScript* SideTool::drag() const { return gameObject()->GetComponent<ItemDragScript>(); }
+
+void SideTool::Start() {
+    doingWork = false;
+    SetActive(indicator, false);
+    if (ItemDragScript* d = drag()) d->ItemDragAwake();
+}
+
+void SideTool::OnPointerDown(engine::PointerEventData&) {
+    if (!doingWork) SetActive(indicator, true);
+}
+
+void SideTool::OnPointerUp(engine::PointerEventData&) { SetActive(indicator, false); }
+
+void SideTool::OnTriggerEnter(engine::GameObject* other) {
+    if (doingWork || !other || other != target.get()) return;
+    GoToPositionAndAnimate(other->transform(), 0.0f);
+}
+
+void SideTool::GoToPositionAndAnimate(engine::Transform*, float) { StartCoroutine(Work()); }
+
+engine::Routine SideTool::Work() {
+    doingWork = true;
+    SetActive(indicator, false);
+    SetActive(buttonsHolder, false);
+    StartCoroutine(DisableMovementRoutine(0.0f));
+    co_await engine::WaitForEndOfFrame{};
+    SetActive(itemsHolder, false);
+    if (ItemDragScript* d = drag()) {
+        d->returnToStartPosition = false;
+        d->isHoldingItem = true;
+    }
+    engine::GameObject* aim = target.get();
+    if (aim && gameObject()->name() == "WaterRemovalTool")
+        if (auto* box = aim->GetComponent<engine::RectCollider2D>()) box->set_enabled(false);
+    if (aim) {
+        glm::vec3 parentAt(0.0f);
+        if (engine::Transform* p = transform()->parent()) parentAt = p->localPosition();
+        const glm::vec3 goal(aim->transform()->localPosition().x - parentAt.x, aim->transform()->localPosition().y - parentAt.y, 0.0f);
+        for (;;) {
+            const glm::vec3 here = transform()->localPosition();
+            const glm::vec2 gap(goal.x - here.x, goal.y - here.y);
+            const float dist = glm::length(gap);
+            if (dist <= kArriveDistance) break;
+            const float step = std::min(dist, kFlyStep);
+            transform()->set_localPosition(here + glm::vec3(gap / dist * step, 0.0f));
+            co_await engine::WaitForSeconds{0.02f};
+        }
+        transform()->set_localPosition(goal);
+    }
+    if (LevelManager* lm = LevelManager::levelManager()) lm->DeactivateInnerItemsMovement();
+    PlayIf(anim.get(), gameObject()->name() + "Active");
+    if (playTargetAnimation && target) PlayIf(FirstChildAnimator(target.get()), target->name() + "Active");
+    if (!soundName.empty()) OrchidSoundManager::PlaySound(soundName);
+    co_await engine::WaitForSeconds{activeAnimationLength};
+    PlayIf(anim.get(), gameObject()->name() + "Idle");
+    if (ItemDragScript* d = drag()) {
+        d->isHoldingItem = false;
+        d->returnToStartPosition = true;
+        d->returningToStartPosition = true;
+    }
+    SetActive(buttonsHolder, true);
+    SetActive(itemsHolder, true);
+    co_await engine::WaitForEndOfFrame{};
+    doingWork = false;
+    SetMovement(true);
+}
+
+engine::Routine SideTool::DisableMovementRoutine(float seconds) {
+    if (seconds > 0.0f) co_await engine::WaitForSeconds{seconds};
+    SetMovement(false);
+}
+
+void SideTool::SetMovement(bool on) {
+    if (engine::GameObject* bar = itemsHolder.get())
+        for (int i = 0; i < bar->transform()->childCount(); ++i) {
+            engine::GameObject* go = bar->transform()->GetChild(i)->gameObject();
+            // A video tool's lock is its own: the work's end leaves it as its unlock left it.
+            if (!on || !go->GetComponent<VideoItem>()) tool::SetMovement(go, on, true);
+        }
+    // The side tools (this one among them) freeze and thaw; they fly home on their own.
+    tool::SetChildrenMovement(transform()->parent(), on, false);
+    if (LevelManager* lm = LevelManager::levelManager())
+        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), on, true);
+}
+
+// ---- DressingItem ----
+
+namespace {
+
+// Finished: a tool held over targets or a taping tool with every spot done.
+bool ToolFinished(engine::GameObject* go) {
+    if (!go) return true;
+    if (auto* h = go->GetComponent<HoldItemOverItem>()) return h->CheckIfAllItemsAreFinished();
+    if (auto* t = go->GetComponent<TapingItem>()) return t->CheckIfAllItemsAreFinished();
+    return true;
+}
+
+}  // namespace
+
+void DressingItem::Start() {
+    if (LevelManager* lm = LevelManager::levelManager())
+        if (engine::GameObject* holder = lm->characterHolder.get(); holder && holder->transform()->childCount() > 0) {
+            engine::Transform* character = holder->transform()->GetChild(0);
+            if (character->childCount() > 0) characterAnimator = character->GetChild(0)->gameObject()->GetComponent<engine::Animator>();
+        }
+    alreadyDressed = false;
+}
+
+bool DressingItem::CheckIfLastTwoItemsAreFinished() const {
+    for (const auto& item : lastTwoItems)
+        if (!ToolFinished(item.get())) return false;
+    return true;
+}
+
+void DressingItem::OnTriggerEnter(engine::GameObject* other) {
+    if (!other || other->name() != kPlace) return;
+    if (!alreadyDressed && CheckIfLastTwoItemsAreFinished()) {
+        PlayIf(characterAnimator.get(), "CharacterClothes");
+        alreadyDressed = true;
+        LevelManager::set_allItemsDone(true);
+        return;
+    }
+    for (const auto& item : lastTwoItems)
+        if (engine::GameObject* go = item.get(); go && !ToolFinished(go)) {
+            engine::Animator* a = nullptr;
+            if (auto* h = go->GetComponent<HoldItemOverItem>()) a = h->anim.get();
+            else if (auto* t = go->GetComponent<TapingItem>()) a = t->anim.get();
+            PlayIf(a, "ItemBlinking");
+        }
+}
+
+void DressingItem::OnTriggerExit(engine::GameObject* other) {
+    if (!other || other->name() != kPlace) return;
+    for (const auto& item : lastTwoItems)
+        if (engine::GameObject* go = item.get())
+            if (auto* h = go->GetComponent<HoldItemOverItem>()) PlayIf(h->anim.get(), go->name() + "Idle");
+}
+
+// ---- Rendgen ----
+
+void Rendgen::Start() {
+    holdingRendgen = false;
+    brokenBoneFound = false;
+    rendgenStartPosition = transform()->localPosition();
+    bonesStartPosition = -transform()->localPosition();
+    if (engine::GameObject* bones = bonesImage.get())
+        bonesStartPositionOffset = bones->transform()->localPosition() + transform()->localPosition();
+    SetStartPosition();
+}
+
+void Rendgen::SetStartPosition() {
+    brokenBoneFound = false;
+    holdingRendgen = false;
+    transform()->set_localPosition(rendgenStartPosition);
+    if (engine::GameObject* bones = bonesImage.get()) bones->transform()->set_localPosition(bonesStartPosition);
+    if (auto* box = gameObject()->GetComponent<engine::RectCollider2D>()) box->set_enabled(true);
+}
+
+void Rendgen::LateUpdate() {
+    engine::GameObject* bones = bonesImage.get();
+    if (!bones) return;
+    glm::vec3 parentAt(0.0f);
+    if (engine::Transform* p = transform()->parent()) parentAt = p->localPosition();
+    bones->transform()->set_localPosition(-(transform()->localPosition() + parentAt));
+}
+
+}  // namespace DentistGame
