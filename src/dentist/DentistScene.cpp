@@ -221,10 +221,6 @@ BuiltTargets BuildTargets(const DentistSceneData& d, Transform* injuries) {
 // A taping tool: its hint board (its own picture on a card) and the tap hint over it.
 void BuildTapingTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& def, GameObject* go, BuiltTargets& targets) {
     auto* tool = go->AddComponent<TapingItem>();
-    auto* collider = go->AddComponent<engine::RectCollider2D>();
-    collider->kind = engine::BodyKind::triggerBody;
-    collider->sizeScale = {0.5f, 0.5f};
-    collider->offset = {0.0f, def.size.y * 0.2f};
     tool->groupItem = item.item;
     tool->targetItemsCountMin = def.countMin;
     tool->targetItemsCountMax = def.countMax;
@@ -277,16 +273,16 @@ void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& de
     drag->scaleVector = glm::vec3(def.scaleVector, 1.0f);
     drag->scaleWhenGrabbed = def.scaleVector != glm::vec2(1.0f);
     objects[def.name] = go;
-    if (def.taping) {
-        BuildTapingTool(d, item, def, go, targets);
-        return;
-    }
-    auto* tool = go->AddComponent<HoldItemOverItem>();
     auto* collider = go->AddComponent<engine::RectCollider2D>();
     collider->kind = engine::BodyKind::triggerBody;
     // The working end of a tool is its upper half.
     collider->sizeScale = {0.5f, 0.5f};
     collider->offset = {0.0f, def.size.y * 0.2f};
+    if (def.taping) {
+        BuildTapingTool(d, item, def, go, targets);
+        return;
+    }
+    auto* tool = go->AddComponent<HoldItemOverItem>();
     tool->groupItem = item.item;
     tool->targetItemsCountMin = def.countMin;
     tool->targetItemsCountMax = def.countMax;
