@@ -303,6 +303,9 @@ void LevelManager::ShowMouth(bool open) {
     if (!closed || !mouth) return;
     closed->gameObject()->SetActive(!open);
     mouth->gameObject()->SetActive(open);
+    // The spots (and the teeth put into pulled ones) are in the mouth: they go when it closes.
+    if (!open)
+        if (engine::GameObject* inj = injuriesHolder.get()) inj->SetActive(false);
     if (open) {
         // The jaw drops: the open mouth grows from a slit to its full height.
         mouth->set_localScale(glm::vec3(1.0f, 0.15f, 1.0f));

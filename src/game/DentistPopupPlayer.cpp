@@ -5,6 +5,7 @@
 #include "dentist/ToothFillingGame.h"
 #include "dentist/ToothPopup.h"
 #include "game/PointerHand.h"
+#include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/ui/Button.h"
 
@@ -55,6 +56,7 @@ bool DentistPopupPlayer::Play(PointerHand& hand, engine::GameObject* popup) {
         // A trace that broke off (the game lit every star again) starts over from the first.
         if (m_Pressed && game->starsCollected == 0 && m_Star > 0) {
             hand.Release();
+            m_ReleasedFrame = engine::Time::frameCount();
             m_Pressed = false;
             m_Star = 0;
             return true;
@@ -66,8 +68,12 @@ bool DentistPopupPlayer::Play(PointerHand& hand, engine::GameObject* popup) {
             // The press that brought the tool here is let go first; the trace is a press of its own.
             if (hand.held()) {
                 hand.Release();
+                m_ReleasedFrame = engine::Time::frameCount();
                 return true;
             }
+            // A finger is up for a frame at least before it presses again: the game sees a press
+            // in its frame, and several fixed steps can fall in one.
+            if (engine::Time::frameCount() <= m_ReleasedFrame + 1) return true;
             if (hand.MoveTowards(at, kTraceSpeed * 2.0f)) {
                 hand.Press();
                 m_Pressed = true;

@@ -17,4 +17,5 @@ private:
     int m_Star = 0;
     int m_TapStep = 0;
     bool m_Pressed = false;
+    long m_ReleasedFrame = -10;
 };

@@ -120,7 +120,10 @@ TEST_P(DentistWindowTest, TracingTheStarsOfTheFillingGame) {
             if (!found.empty()) game = found.front();
         }
         return game && game->gameObject()->activeInHierarchy() && game->starsCollected >= 3;
-    }, 1500));
+    }, 1500)) << "doing " << player->doing() << ", game " << (game != nullptr) << ", active "
+              << (game && game->gameObject()->activeInHierarchy()) << ", stars " << (game ? game->starsCollected : -1)
+              << ", finger down " << (game && game->isHoldingFingerDown) << ", hand held " << player->hand().held() << " at "
+              << player->hand().position().x << "," << player->hand().position().y;
     Shot("star-tracing");
     // The fingertip is under the pointer, a trail runs behind it, and the traced stars are dimmed.
     glm::vec2 tip;
