@@ -133,6 +133,7 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
         if (engine::GameObject* button = engine::GameObject::Find("OpenMouthButton")) Tap(button);
         return;
     }
+    if (PlayMirrorPanel()) return;
     // A popup a tool opened is played first: the tools wait frozen behind it.
     if (DentistGame::OrchidMenuManager* menus = lm.menuManager.get())
         if (DentistGame::Menu* popup = menus->currentPopUpMenu();
