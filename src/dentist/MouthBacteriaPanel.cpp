@@ -60,7 +60,8 @@ GameObject* BuildMouthBacteriaPanel(const MouthBacteriaDef& def, const std::stri
     auto* lightBody = light->AddComponent<engine::RectCollider2D>();
     lightBody->kind = engine::BodyKind::triggerBody;
     lightBody->shape = engine::RectCollider2D::Shape::circle;
-    lightBody->sizeScale = {0.8f, 0.8f};
+    // The bright middle of the pool: a bacterium shows once it is well inside.
+    lightBody->sizeScale = {0.6f, 0.6f};
     auto* drag = light->AddComponent<BlacknesDragScript>();
     drag->draggingSpeed = def.lightSpeed;
     drag->returnToStartPosition = false;
@@ -81,7 +82,7 @@ GameObject* BuildMouthBacteriaPanel(const MouthBacteriaDef& def, const std::stri
         BacteriumAnimator(pic->gameObject());
         auto* c = b->AddComponent<engine::RectCollider2D>();
         c->shape = engine::RectCollider2D::Shape::circle;
-        c->sizeScale = {0.6f, 0.6f};
+        c->sizeScale = {0.4f, 0.4f};
         b->AddComponent<Bacteria>();
     }
 
@@ -90,7 +91,7 @@ GameObject* BuildMouthBacteriaPanel(const MouthBacteriaDef& def, const std::stri
     Picture("Icon", counter->transform(), def.bacteriumSprite, {-def.counter.size.x * 0.25f, 0},
             {def.counter.size.y, def.counter.size.y});
     engine::Text* count = Label("Count", counter->transform(), "", {def.counter.size.x * 0.2f, 0},
-                                {def.counter.size.x * 0.5f, def.counter.size.y}, 44, {1.0f, 1.0f, 1.0f, 1.0f});
+                                {def.counter.size.x * 0.5f, def.counter.size.y}, 44, {0.17f, 0.29f, 0.40f, 1.0f});
 
     engine::Image* mark = Picture("CheckMark", bt, doneSprite, {def.panel.size.x * 0.5f - 70.0f, -def.panel.size.y * 0.5f + 70.0f},
                                   {84, 84});

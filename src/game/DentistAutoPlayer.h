@@ -54,4 +54,5 @@ private:
     int m_TapStep = 0;
     int m_Wiggle = 0;
     bool m_MovingLight = false;
+    int m_LightWait = 0;
 };

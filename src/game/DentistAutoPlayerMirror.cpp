@@ -1,6 +1,7 @@
 // The automatic player's hand in the mouth-mirror panel: the bacteria hunt under the light.
-#include "dentist/MouthBacteria.h"
 #include "game/DentistAutoPlayer.h"
+
+#include "dentist/MouthBacteria.h"
 #include "platform/Transform.h"
 
 using DentistGame::Bacteria;
@@ -11,6 +12,8 @@ namespace {
 constexpr float kLightSpeed = 16.0f;
 // How close (pixels) the light's centre comes to a bacterium before the hand lets it go.
 constexpr float kLightReach = 8.0f;
+// Fixed steps a press on the light may take to grab it before the hand tries again.
+constexpr int kGrabPatience = 25;
 
 engine::GameObject* FirstChild(engine::GameObject* go) {
     return go && go->transform()->childCount() > 0 ? go->transform()->GetChild(0)->gameObject() : nullptr;
@@ -62,6 +65,17 @@ bool DentistAutoPlayer::PlayMirrorPanel() {
         }
         return true;
     }
+    // The press reaches the light at the next frame: only a light that is held is carried.
+    auto* drag = light->GetComponent<DentistGame::BlacknesDragScript>();
+    if (drag && !drag->isHoldingItem) {
+        if (++m_LightWait > kGrabPatience) {
+            m_LightWait = 0;
+            m_Hand.Release();
+            m_MovingLight = false;
+        }
+        return true;
+    }
+    m_LightWait = 0;
     m_Hand.MoveTowards(at, kLightSpeed);
     if (glm::distance(lightAt, at) < kLightReach && next->visible()) {
         m_Hand.Release();
