@@ -58,12 +58,6 @@ void FinishAllTargets(HoldItemOverItem* tool) {
         if (engine::GameObject* go = ring.get()) go->SetActive(false);
 }
 
-float CanvasScale(engine::GameObject* go) {
-    if (auto* c = go->GetComponentInParent<engine::Canvas>())
-        if (engine::Canvas* root = c->rootCanvas()) return root->scaleFactor();
-    return 1.0f;
-}
-
 }  // namespace
 
 // ---- the panel ----
@@ -258,23 +252,12 @@ void BlacknesDragScript::Update() {
     const float dt = engine::Time::deltaTime();
     engine::Transform* t = transform();
     if (isHoldingItem) {
-        const glm::vec2 pointer = engine::Input::mousePosition();
-        const float k = CanvasScale(gameObject());
-        const glm::vec3 world = t->position();
-        const glm::vec3 goal(pointer.x + offsetVector.x * k, std::min(pointer.y + offsetVector.y * k, topLimit.y), world.z);
-        t->set_position(world + (goal - world) * std::clamp(draggingSpeed * dt, 0.0f, 1.0f));
+        FollowPointer(t, offsetVector, topLimit.y, draggingSpeed * dt);
         return;
     }
-    if (!returnToStartPosition || !returningToStartPosition) return;
-    const glm::vec3 local = t->localPosition();
-    const glm::vec3 goal(startPosition.x, startPosition.y, 70.0f);
-    const glm::vec3 next = local + (goal - local) * std::clamp(draggingSpeed * dt / 1.5f, 0.0f, 1.0f);
-    if (glm::distance(next, goal) < 0.2f) {
-        t->set_localPosition(goal);
+    if (returnToStartPosition && returningToStartPosition &&
+        GlideTo(t, glm::vec3(startPosition.x, startPosition.y, 70.0f), draggingSpeed * dt / 1.5f))
         returningToStartPosition = false;
-    } else {
-        t->set_localPosition(next);
-    }
 }
 
 // ---- the throat ----

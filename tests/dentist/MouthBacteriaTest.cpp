@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/FrameSteps.h"
 #include "support/HospitalGameFixture.h"
 #include "dentist/DentistSceneData.h"
 #include "dentist/HoldItemOverItem.h"
@@ -57,19 +58,10 @@ protected:
         HospitalGameTest::Start();
         ASSERT_NE(Scene_Game::GetInstance(), nullptr);
     }
-    static void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            engine::Engine::Frame(1.0f / 60.0f, 1.0f / 60.0f);
-            engine::Input::BeginFrame();
-        }
-    }
+    static void Step(int n = 1) { testing_support::StepFrames(n); }
     template <typename Pred>
     static bool StepUntil(Pred pred, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (pred()) return true;
-            Step();
-        }
-        return pred();
+        return testing_support::StepFramesUntil(pred, limit);
     }
 
     // The treatment of complaint 24 up to its open panel: the automatic player opens the mouth and
