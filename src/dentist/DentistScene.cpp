@@ -13,6 +13,7 @@
 #include "dentist/TapingItem.h"
 #include "dentist/LevelManager.h"
 #include "dentist/Menu.h"
+#include "dentist/MouthBacteriaPanel.h"
 #include "dentist/OrchidGlobalVariables.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/OrchidSoundManager.h"
@@ -529,6 +530,14 @@ void BuildDentistScene(const DentistSceneData& d) {
             if (b.name == "CancelButton") qd->cancelBtn = button;
         }
         qd->Wire();
+    }
+    if (d.mouthBacteria) {
+        // The mirror's panel, before the tools' popups are wired: the mirror finds it by name.
+        HoldItemOverItem* mirror = nullptr;
+        for (const ItemDef& item : d.items)
+            for (const ToolDef& t : item.tools)
+                if (t.popup == d.mouthBacteria->panel.name) mirror = tools[t.name];
+        BuildMouthBacteriaPanel(*d.mouthBacteria, d.doneSprite, popups->transform(), mirror);
     }
     BuildToolPopups(d, popups->transform(), tools);
 

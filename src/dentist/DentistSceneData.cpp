@@ -262,6 +262,61 @@ public:
         return item;
     }
 
+    MouthBacteriaDef MouthBacteria(const Value& v, const std::string& path) {
+        MouthBacteriaDef m;
+        if (!r.ExpectObject(v, path)) return m;
+        Unknown(v, path, {"panel", "darkMouth", "light", "lightSpeed", "throat", "bacterium", "bacteria",
+                          "pointsForLevelComplete", "counter", "close"});
+        auto placed = [&](std::string_view key, bool named) {
+            const Value* o = r.Object(v, path, key);
+            return o ? Placed(*o, StrictReader::Join(path, key), named, {}) : PlacedDef{};
+        };
+        m.panel = placed("panel", true);
+        m.darkMouth = placed("darkMouth", false);
+        m.light = placed("light", true);
+        m.throat = placed("throat", true);
+        if (Has(v, "lightSpeed")) {
+            m.lightSpeed = Float(v, path, "lightSpeed");
+            r.Above(path, "lightSpeed", m.lightSpeed, 0);
+        }
+        if (const Value* b = r.Object(v, path, "bacterium")) {
+            const std::string bp = StrictReader::Join(path, "bacterium");
+            Unknown(*b, bp, {"sprite", "size"});
+            m.bacteriumSprite = Name(*b, bp, "sprite");
+            m.bacteriumSize = Size(*b, bp, "size");
+        }
+        if (const Value* a = r.Array(v, path, "bacteria")) {
+            const std::string ap = StrictReader::Join(path, "bacteria");
+            for (std::size_t i = 0; r.ok() && i < a->size(); ++i) {
+                float xy[2] = {0, 0};
+                if (!(*a)[i].is_array() || (*a)[i].size() != 2) {
+                    r.Fail(StrictReader::Index(ap, i), "expected a place [x, y]");
+                    break;
+                }
+                for (std::size_t k = 0; k < 2; ++k) {
+                    if (!(*a)[i][k].is_number()) r.Fail(StrictReader::Index(ap, i), "expected a place [x, y]");
+                    else xy[k] = (*a)[i][k].get<float>();
+                }
+                m.bacteria.emplace_back(xy[0], xy[1]);
+            }
+            r.NotEmpty(path, "bacteria", m.bacteria.size());
+        }
+        r.Read(v, path, "pointsForLevelComplete", m.pointsForLevelComplete);
+        r.AtLeast(path, "pointsForLevelComplete", m.pointsForLevelComplete, 1);
+        if (r.ok() && m.pointsForLevelComplete > static_cast<int>(m.bacteria.size()))
+            r.Fail(StrictReader::Join(path, "pointsForLevelComplete"),
+                   "asks for " + std::to_string(m.pointsForLevelComplete) + " bacteria but only " +
+                       std::to_string(m.bacteria.size()) + " are placed");
+        if (const Value* c = r.Object(v, path, "counter")) {
+            const std::string cp = StrictReader::Join(path, "counter");
+            Unknown(*c, cp, {"position", "size"});
+            m.counter.position = Vec2(*c, cp, "position");
+            m.counter.size = Size(*c, cp, "size");
+        }
+        m.close = Button(v, path, "close");
+        return m;
+    }
+
     PopupDef Popup(const Value& v, const std::string& path) {
         PopupDef p;
         if (!r.ExpectObject(v, path)) return p;
@@ -332,7 +387,7 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
     if (const auto doc = json::ParseAsset(text, r)) {
         const Value& o = *doc;
         s.Unknown(o, "", {"referenceSize", "builtItems", "topLimit", "background", "characters", "face", "mouth",
-                          "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds"});
+                          "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds", "mouthBacteria"});
         d.referenceSize = s.Size(o, "", "referenceSize");
         r.Read(o, "", "builtItems", d.builtItems);
         r.NotEmpty("", "builtItems", d.builtItems.size());
@@ -438,6 +493,10 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
             if (r.ok() && !d.popup("QuitDialog")) r.Fail("popups", "must hold the popup \"QuitDialog\"");
         }
         r.Read(o, "", "sounds", d.sounds);
+        if (r.ok() && s.Has(o, "mouthBacteria")) d.mouthBacteria = s.MouthBacteria(*json::Find(o, "mouthBacteria"), "mouthBacteria");
+        if (r.ok() && !d.mouthBacteria)
+            if (std::find(d.builtItems.begin(), d.builtItems.end(), 24) != d.builtItems.end())
+                r.Fail("mouthBacteria", "complaint 24 is built but its panel is not described");
         if (r.ok()) CheckUniqueNames(r, d);
     }
     if (!r.ok()) {

@@ -124,6 +124,19 @@ struct ItemBarDef {
     glm::vec2 holderPosition{0.0f};  // the tools' holder on the screen
 };
 
+// The mouth-mirror panel and its bacteria hunt: the dark mouth, the light, the bacteria's places
+// (from the panel's centre), the throat, the remaining count and the close button.
+struct MouthBacteriaDef {
+    PlacedDef panel, darkMouth, light, throat;
+    std::string bacteriumSprite;
+    glm::vec2 bacteriumSize{64.0f};
+    std::vector<glm::vec2> bacteria;
+    int pointsForLevelComplete = 1;
+    float lightSpeed = 10.0f;
+    PlacedDef counter;
+    ButtonDef close;
+};
+
 class DentistSceneData {
 public:
     static constexpr const char* kResource = "dentist/scene.json";
@@ -147,6 +160,7 @@ public:
     ButtonDef settings, turnHand, previousPhase, nextPhase;
     std::vector<PopupDef> popups;
     std::vector<std::string> sounds;
+    std::optional<MouthBacteriaDef> mouthBacteria;
 
     const ItemDef* item(int number) const;
     const TargetDef* target(std::string_view name) const;

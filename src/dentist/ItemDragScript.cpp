@@ -22,12 +22,32 @@ namespace {
 // How far from the resting place (canvas units) a tap may end and still open a selector.
 constexpr float kTapDistance = 250.0f;
 
-float CanvasScale(engine::GameObject* go) {
+}  // namespace
+
+float CanvasScaleOf(engine::GameObject* go) {
     if (auto* c = go->GetComponentInParent<engine::Canvas>())
         if (engine::Canvas* root = c->rootCanvas()) return root->scaleFactor();
     return 1.0f;
 }
-}  // namespace
+
+void FollowPointer(engine::Transform* t, const glm::vec3& offset, float topY, float fraction) {
+    const glm::vec2 pointer = engine::Input::mousePosition();
+    const float k = CanvasScaleOf(t->gameObject());
+    const glm::vec3 world = t->position();
+    const glm::vec3 goal(pointer.x + offset.x * k, std::min(pointer.y + offset.y * k, topY), world.z);
+    t->set_position(world + (goal - world) * std::clamp(fraction, 0.0f, 1.0f));
+}
+
+bool GlideTo(engine::Transform* t, const glm::vec3& goal, float fraction) {
+    const glm::vec3 local = t->localPosition();
+    const glm::vec3 next = local + (goal - local) * std::clamp(fraction, 0.0f, 1.0f);
+    if (glm::distance(next, goal) < 0.2f) {
+        t->set_localPosition(goal);
+        return true;
+    }
+    t->set_localPosition(next);
+    return false;
+}
 
 void ItemDragScript::Start() { FindTopLimit(); }
 
@@ -108,26 +128,17 @@ void ItemDragScript::Update() {
             else Drop();
             return;
         }
-        const float k = CanvasScale(gameObject());
-        const glm::vec3 world = t->position();
-        const glm::vec3 goal(pointer.x + offsetVector.x * k, std::min(pointer.y + offsetVector.y * k, topLimit.y), world.z);
-        t->set_position(world + (goal - world) * std::clamp(draggingSpeed * dt, 0.0f, 1.0f));
+        FollowPointer(t, offsetVector, topLimit.y, draggingSpeed * dt);
         return;
     }
     if (returnToStartPosition && returningToStartPosition) {
-        const glm::vec3 local = t->localPosition();
-        const glm::vec3 goal(startPosition.x, startPosition.y, 10.0f);
-        const glm::vec3 next = local + (goal - local) * std::clamp(draggingSpeed * dt / 1.5f, 0.0f, 1.0f);
-        if (glm::distance(next, goal) < 0.2f) {
-            t->set_localPosition(goal);
+        if (GlideTo(t, glm::vec3(startPosition.x, startPosition.y, 10.0f), draggingSpeed * dt / 1.5f)) {
             returningToStartPosition = false;
             t->set_localScale(m_OriginalScale);
             if (auto* tool = gameObject()->GetComponent<HoldItemOverItem>(); tool && tool->swapItemGraphics) {
                 if (auto* g = tool->inactiveItemGraphicsHoler.get()) g->SetActive(true);
                 if (auto* g = tool->activeItemGraphicsHolder.get()) g->SetActive(false);
             }
-        } else {
-            t->set_localPosition(next);
         }
     }
 }

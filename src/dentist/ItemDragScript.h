@@ -15,9 +15,19 @@
 
 namespace engine {
 class Image;
-}
+class Transform;
+}  // namespace engine
 
 namespace DentistGame {
+
+// The screen's canvas scale at `go` (canvas units to pixels).
+float CanvasScaleOf(engine::GameObject* go);
+// Moves `t` the `fraction` of the way to the pointer (plus `offset` in canvas units), never above
+// the screen height `topY`.
+void FollowPointer(engine::Transform* t, const glm::vec3& offset, float topY, float fraction);
+// Moves `t`'s local position the `fraction` of the way to `goal`; once within 0.2 it is put there
+// and the answer is true.
+bool GlideTo(engine::Transform* t, const glm::vec3& goal, float fraction);
 
 class ItemDragScript : public engine::Behaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
 public:

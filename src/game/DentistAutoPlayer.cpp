@@ -42,11 +42,6 @@ bool Workable(const HoldItemOverItem& t, std::size_t i) {
     return !need || (i < need->itemsDone.size() && need->itemsDone[i]);
 }
 
-float CanvasScale(engine::GameObject* go) {
-    if (auto* c = go->GetComponentInParent<engine::Canvas>())
-        if (engine::Canvas* root = c->rootCanvas()) return root->scaleFactor();
-    return 1.0f;
-}
 
 }  // namespace
 
@@ -133,6 +128,7 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
         if (engine::GameObject* button = engine::GameObject::Find("OpenMouthButton")) Tap(button);
         return;
     }
+    if (PlayMirrorPanel()) return;
     // A popup a tool opened is played first: the tools wait frozen behind it.
     if (DentistGame::OrchidMenuManager* menus = lm.menuManager.get())
         if (DentistGame::Menu* popup = menus->currentPopUpMenu();
@@ -203,7 +199,7 @@ void DentistAutoPlayer::Work(HoldItemOverItem& tool) {
     auto* spotBody = target->GetComponent<engine::RectCollider2D>();
     if (!toolBody || !spotBody) return;
     // Steer by what the tool touches with, not by the pointer: the tool trails the pointer.
-    const glm::vec2 miss = (spotBody->canvasCentre() - toolBody->canvasCentre()) * CanvasScale(target);
+    const glm::vec2 miss = (spotBody->canvasCentre() - toolBody->canvasCentre()) * DentistGame::CanvasScaleOf(target);
     const float len = glm::length(miss);
     if (len > 6.0f) {
         m_Hand.Nudge(len > kMoveSpeed ? miss * (kMoveSpeed / len) : miss * 0.5f);

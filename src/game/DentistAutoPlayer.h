@@ -40,6 +40,9 @@ private:
     DentistGame::HoldItemOverItem* NextTool(DentistGame::LevelManager& lm) const;
     void Work(DentistGame::HoldItemOverItem& tool);
     void LetGo();
+    // The mouth-mirror panel while it shows: moves the light onto each bacterium in turn and taps
+    // it, then taps the panel's close button. False when no panel shows.
+    bool PlayMirrorPanel();
 
     PointerHand m_Hand;
     DentistPopupPlayer m_Popups;
@@ -50,4 +53,6 @@ private:
     float m_ButtonShown = 0.0f;
     int m_TapStep = 0;
     int m_Wiggle = 0;
+    bool m_MovingLight = false;
+    int m_LightWait = 0;
 };

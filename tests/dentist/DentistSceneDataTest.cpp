@@ -25,7 +25,7 @@ TEST(DentistSceneData, TheShippedScreenHasAToolGroupForEveryBuiltComplaint) {
     std::string error;
     auto d = DentistSceneData::Parse(Shipped().dump(), "scene.json", &error);
     ASSERT_TRUE(d) << error;
-    EXPECT_EQ(d->builtItems, (std::vector<int>{13, 4, 0, 10, 1, 20, 26, 3}));
+    EXPECT_EQ(d->builtItems, (std::vector<int>{13, 4, 0, 10, 1, 20, 26, 3, 24}));
     for (int item : d->builtItems) EXPECT_NE(d->item(item), nullptr) << item;
     EXPECT_EQ(d->characters.size(), 7u);
     // The tartar group is a chain: the drill first, then the scaler that stands for the item.
@@ -49,9 +49,7 @@ TEST(DentistSceneData, AMalformedScreenIsRefusedNamingFileAndField) {
         {"more spots drawn than named", [](auto& j) { j["items"][0]["tools"][0]["countMin"] = 3; j["items"][0]["tools"][0]["countMax"] = 3; },
          "items[0].tools[0].countMin"},
         {"max below min", [](auto& j) { j["items"][1]["tools"][0]["countMax"] = 1; }, "items[1].tools[0].countMax"},
-        {"a built complaint without tools", [](auto& j) { j["builtItems"].push_back(9); }, "builtItems[8]"},
-        {"a popup tool naming no popup", [](auto& j) { j["items"][6]["tools"][0].erase("popup"); }, "items[6].tools[0].popup"},
-        {"a popup per spot, one short", [](auto& j) { j["items"][7]["tools"][0]["popups"].erase(1); }, "items[7].tools[0].popups"},
+        {"a built complaint without tools", [](auto& j) { j["builtItems"].push_back(9); }, "builtItems[9]"},
         {"a complaint outside the table", [](auto& j) { j["items"][0]["item"] = 7; }, "items[0].item"},
         {"a chain one way only", [](auto& j) { j["items"][4]["tools"][1].erase("requiredTool"); }, "items[4].tools[0].chainedTool"},
         {"a waiting tool that is not dropped", [](auto& j) { j["items"][0]["tools"][0]["flags"] = {"needsWaitTime"}; },

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FrameSteps.h"
 #include "support/HospitalGameFixture.h"
 #include "game/AutoPlayer.h"
 #include "hospital_ui/CameraManager.h"
@@ -83,19 +84,10 @@ protected:
         engine::Input::Reset();
     }
     // Frames as the headless backend runs them: the input's per-frame edges end with the frame.
-    static void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            engine::Engine::Frame(1.0f / 60.0f, 1.0f / 60.0f);
-            engine::Input::BeginFrame();
-        }
-    }
+    static void Step(int n = 1) { testing_support::StepFrames(n); }
     template <typename Pred>
     static bool StepUntil(Pred pred, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (pred()) return true;
-            Step();
-        }
-        return pred();
+        return testing_support::StepFramesUntil(pred, limit);
     }
     void StartTreatment(int complaint) {
         LevelManager::set_forcedComplaint(complaint);

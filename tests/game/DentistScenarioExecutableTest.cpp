@@ -5,17 +5,27 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/GameRun.h"
+#include "dentist/DentistSceneData.h"
 
 namespace {
+
+// The complaints the shipped screen can treat now (the list its issues widen).
+std::vector<int> Built() {
+    const DentistGame::DentistSceneData* d = DentistGame::DentistSceneData::GetInstance();
+    return d ? d->builtItems : std::vector<int>{};
+}
 
 using testing_support::ReadJsonFile;
 using testing_support::RunWardwalk;
 
 TEST(DentistScenarioExecutable, EachBuiltComplaintIsFinishedAndReported) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wardwalk-dentist-" + std::to_string(::getpid()));
-    for (int complaint : {13, 4, 0, 10, 1, 20, 26, 3}) {
+    const std::vector<int> built = Built();
+    ASSERT_FALSE(built.empty());
+    for (int complaint : built) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         const std::filesystem::path report = dir / "report.json";
@@ -37,7 +47,9 @@ TEST(DentistScenarioExecutable, AComplaintNotYetBuiltIsABadCommandLine) {
     std::filesystem::create_directories(dir);
     auto run = RunWardwalk("--headless --no-analytics --frames 2 --scenario dentist --complaint 9 --data-dir " + dir.string());
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("complaint 9 cannot be treated yet (known: 13, 4, 0, 10, 1, 20, 26, 3)"), std::string::npos) << run.output;
+    std::string known;
+    for (int c : Built()) known += (known.empty() ? "" : ", ") + std::to_string(c);
+    EXPECT_NE(run.output.find("complaint 9 cannot be treated yet (known: " + known + ")"), std::string::npos) << run.output;
     run = RunWardwalk("--headless --no-analytics --frames 2 --complaint 4");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("--complaint goes with --scenario dentist"), std::string::npos) << run.output;

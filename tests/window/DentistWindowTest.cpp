@@ -3,6 +3,7 @@
 // are written for a person to look at; the checks are what must hold whatever the art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
 #include "dentist/ToothFillingGame.h"
+#include "dentist/MouthBacteria.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "game/DentistAutoPlayer.h"
@@ -137,6 +139,47 @@ TEST_P(DentistWindowTest, TracingTheStarsOfTheFillingGame) {
     ASSERT_TRUE(RunFrames([&] { return game->gameWon; }, 600));
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(backend->RunFrame());
     Shot("filled");
+}
+
+// The mirror's panel while the automatic player hunts: the mouth is dark away from the light, the
+// light's pool is bright, and a bacterium shows in it.
+TEST_P(DentistWindowTest, TheBacteriaHuntUnderTheLight) {
+    engine::Random::InitState(3);
+    auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    LevelManager::set_forcedComplaint(LevelManager::T_Window);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    using DentistGame::Bacteria;
+    using DentistGame::MouthBacteriaItemGameManager;
+    Bacteria* lit = nullptr;
+    // A squash done, and the next bacterium under the light.
+    ASSERT_TRUE(RunFrames([&] {
+        auto* gm = MouthBacteriaItemGameManager::gameManager();
+        if (!gm || MouthBacteriaItemGameManager::points() < 1.0f) return false;
+        engine::Transform* root = gm->rootObjectsForBacterias->transform();
+        for (int i = 0; i < root->childCount(); ++i)
+            if (auto* b = root->GetChild(i)->gameObject()->GetComponent<Bacteria>(); b && b->visible() && !b->alreadySquashed) lit = b;
+        return lit != nullptr;
+    }, 60 * 40)) << "the hand is at " << autoHand->doing();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("bacteria-hunt");
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> pixels = backend->Capture(&w, &h);
+    auto luma = [&](glm::vec2 p) {
+        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+        const std::uint8_t* px = &pixels[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+        return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+    };
+    glm::vec2 light, mouth, bug;
+    ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("BlacknessHolder"), light));
+    ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("DarkMouth"), mouth));
+    ASSERT_TRUE(PointerHand::ScreenCentre(lit->transform()->GetChild(0)->gameObject(), bug));
+    // The mouth's dark away from the light: the point of the mouth opposite the light.
+    const glm::vec2 away = mouth - glm::normalize(light - mouth + glm::vec2(0.01f)) * (h * 0.12f);
+    if (glm::distance(away, light) > h * 0.2f) {
+        EXPECT_LT(luma(away), 40) << "the mouth is not dark";
+    }
+    EXPECT_GT(luma(light + glm::vec2(h * 0.09f, 0.0f)), 90) << "the light's pool is not bright";
+    EXPECT_LT(glm::distance(light, bug), h * 0.2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
