@@ -1,0 +1,147 @@
+// A dentist treatment's frame in a real window (software OpenGL under Xvfb included): the game
+// booted into the hospital, the treatment screen asked for from it as the mini-game button does,
+// the automatic player's pointer taking the toothbrush to a spot, and the bench's own hand then
+// rubbing it there. The brush's work is slowed so that it stays on the spot for the whole measure. Pacing is off: this
+// is the frame's own cost, logic and drawing. Run under a display large enough for 1920x1080
+// (xvfb-run -a -s "-screen 0 1920x1080x24" bench_sdl_dentist).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "avatars/AvatarManager.h"
+#include "data/SaveManager.h"
+#include "dentist/HoldItemOverItem.h"
+#include "dentist/ItemDragScript.h"
+#include "dentist/LevelManager.h"
+#include "framework/GameManager.h"
+#include "framework/MessageSystem.h"
+#include "framework/SceneSplash.h"
+#include "game/DentistAutoPlayer.h"
+#include "game/GameScenes.h"
+#include "game/PointerHand.h"
+#include "game/Scene_Game.h"
+#include "hospital/GameEventManager.h"
+#include "hospital/RoomManager.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Prefab.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+namespace {
+
+using DentistGame::LevelManager;
+using namespace engine;
+
+void Forget() {
+    Engine::ResetWorld();
+    MessageSystem::Clear();
+    AvatarManager::ResetForTests();
+    RoomManager::ResetForTests();
+    GameEventManager::ResetForTests();
+    GameManager::ResetForTests();
+    SceneSplash::ResetForTests();
+    SaveManager::ResetForTests();
+    Prefabs::Clear();
+    Input::Reset();
+}
+
+void BM_SdlDentistFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    Forget();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl-dentist";
+    std::filesystem::remove_all(data);
+    PlayerPrefs::Open(data);
+    Random::InitState(3);
+    std::string error;
+    if (!wardwalk::LoadGameAssets(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    wardwalk::RegisterGameContent();
+    auto backend = std::make_unique<SdlBackend>();
+    BackendOptions o;
+    o.width = static_cast<int>(state.range(0));
+    o.height = static_cast<int>(state.range(1));
+    if (!backend->Init(o, &error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    backend->set_pacing(false);
+    SceneManager::LoadScene(wardwalk::kGameScene);
+    for (int i = 0; i < 30; ++i) backend->RunFrame();
+    LevelManager::set_forcedComplaint(LevelManager::T_BrushTooth);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    for (int i = 0; i < 2000 && !LevelManager::levelManager(); ++i) backend->RunFrame();
+    GameObject* brushGo = LevelManager::levelManager() ? GameObject::Find("Item0") : nullptr;
+    if (!brushGo) {
+        state.SkipWithError("no treatment");
+        return;
+    }
+    GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    auto* brush = brushGo->GetComponent<DentistGame::HoldItemOverItem>();
+    auto* drag = brush->GetComponent<DentistGame::ItemDragScript>();
+    auto over = [&] { return drag->isHoldingItem && brush->activeTargetObject.get(); };
+    for (int i = 0; i < 3000 && !over(); ++i) backend->RunFrame();
+    if (!over()) {
+        state.SkipWithError("the brush never reached a spot");
+        return;
+    }
+    // From here the bench's own hand rubs in small strokes on that spot.
+    brush->itemsProgressSpeed = 1e-6f;
+    GameObject::Destroy(GameObject::Find("Hand"));
+    PointerHand hand;
+    hand.Press();
+    // The automatic player lets go of a spot's edge as soon as it is over it; the strokes go
+    // round the spot's middle instead, so that they stay on it.
+    glm::vec2 spot, tool;
+    if (PointerHand::ScreenCentre(brush->activeTargetObject.get(), spot) && PointerHand::ScreenCentre(brushGo, tool))
+        hand.Nudge(spot - tool);
+    int stroke = 0;
+    auto rub = [&] { hand.Nudge((stroke++ % 2 == 0) ? glm::vec2(3.0f, 3.0f) : glm::vec2(-3.0f, -3.0f)); };
+    for (int i = 0; i < 30; ++i) {  // warm: the pictures at this size, text
+        rub();
+        backend->RunFrame();
+    }
+
+    std::vector<double> ms;
+    int onSpot = 0;
+    for (auto _ : state) {
+        rub();
+        const auto a = std::chrono::steady_clock::now();
+        backend->RunFrame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+        onSpot += over() ? 1 : 0;
+    }
+    if (!ms.empty()) {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["mean_ms"] = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+        state.counters["median_ms"] = sorted[sorted.size() / 2];
+        state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
+        state.counters["worst_ms"] = sorted.back();
+        state.counters["on_spot"] = static_cast<double>(onSpot) / static_cast<double>(ms.size());
+    }
+    state.counters["ui"] = backend->drawnUiElements();
+    if (const char* png = std::getenv("WARDWALK_BENCH_PNG")) backend->WriteScreenshot(png);
+    backend->Shutdown();
+    LevelManager::set_forcedComplaint(-1);
+    Forget();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_SdlDentistFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
