@@ -116,13 +116,14 @@ void BM_SdlDentistFrame(benchmark::State& state) {
     }
 
     std::vector<double> ms;
-    int onSpot = 0;
+    int onSpot = 0, held = 0;
     for (auto _ : state) {
         rub();
         const auto a = std::chrono::steady_clock::now();
         backend->RunFrame();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
         onSpot += over() ? 1 : 0;
+        held += drag->isHoldingItem ? 1 : 0;
     }
     if (!ms.empty()) {
         std::vector<double> sorted = ms;
@@ -131,7 +132,10 @@ void BM_SdlDentistFrame(benchmark::State& state) {
         state.counters["median_ms"] = sorted[sorted.size() / 2];
         state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
         state.counters["worst_ms"] = sorted.back();
+        // In a window the brush does not stay on its spot as it does headless (not found yet
+        // why); the share says how much of the measure it was on one, and how much held.
         state.counters["on_spot"] = static_cast<double>(onSpot) / static_cast<double>(ms.size());
+        state.counters["held"] = static_cast<double>(held) / static_cast<double>(ms.size());
     }
     state.counters["ui"] = backend->drawnUiElements();
     if (const char* png = std::getenv("WARDWALK_BENCH_PNG")) backend->WriteScreenshot(png);
