@@ -103,11 +103,11 @@ void Panel_SpecialLevelupCell::Init(const RoomSpecialData& data, const ModelRoom
         m_IconImg->set_color(detail.colour);
     }
     if (m_NameText) m_NameText->set_text(detail.name);
-    if (m_ExpText) m_ExpText->set_text("+" + std::to_string(data.exp));
+    if (m_ExpText) m_ExpText->set_text(engine::Format("+{0}", data.exp));
     if (m_ExpImg)
         m_ExpImg->set_sizeDelta({maxExp > 0 ? static_cast<float>(data.exp) * kBarWidth / static_cast<float>(maxExp) : 0.0f,
                                  kBarHeight});
-    if (m_CashText) m_CashText->set_text("x" + Factor(data.cashGainTimes));
+    if (m_CashText) m_CashText->set_text(engine::Format("x{0}", Factor(data.cashGainTimes)));
     if (m_CashImg)
         m_CashImg->set_sizeDelta({maxCashTimes > 0 ? data.cashGainTimes * kBarWidth / maxCashTimes : 0.0f, kBarHeight});
     if (m_CommonLayer) m_CommonLayer->SetActive(!data.ads);

@@ -1,6 +1,7 @@
 #include "platform/AudioManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/Prefab.h"
@@ -13,7 +14,7 @@ namespace engine {
 VoiceId SilentAudioBackend::StartVoice(const VoiceRequest& request) {
     if (!request.clip) return 0;
     Voice v;
-    v.id = static_cast<VoiceId>(m_Voices.size() + 1);
+    v.id = ++m_LastId;
     v.name = request.name;
     v.clip = request.clip->name();
     v.music = request.music;
@@ -22,17 +23,31 @@ VoiceId SilentAudioBackend::StartVoice(const VoiceRequest& request) {
     v.startTime = m_Now;
     v.duration = request.clip->length();
     m_Voices.push_back(std::move(v));
-    return m_Voices.back().id;
+    const VoiceId id = m_Voices.back().id;
+    ForgetOldVoices();
+    return id;
+}
+
+void SilentAudioBackend::ForgetOldVoices() {
+    // A game played headless for a day starts a voice every few seconds: the history keeps every
+    // voice still sounding and only the newest of the finished ones, so it stays small.
+    if (m_Voices.size() <= kHistory) return;
+    std::size_t drop = m_Voices.size() - kHistory / 2;
+    std::erase_if(m_Voices, [&drop](const Voice& v) {
+        if (drop == 0 || !v.finished) return false;
+        --drop;
+        return true;
+    });
 }
 
 SilentAudioBackend::Voice* SilentAudioBackend::Get(VoiceId voice) {
-    if (voice == 0 || voice > m_Voices.size()) return nullptr;
-    return &m_Voices[voice - 1];
+    return const_cast<Voice*>(std::as_const(*this).Find(voice));
 }
 
 const SilentAudioBackend::Voice* SilentAudioBackend::Find(VoiceId voice) const {
-    if (voice == 0 || voice > m_Voices.size()) return nullptr;
-    return &m_Voices[voice - 1];
+    // Ids only grow, and forgetting keeps the order, so the history is sorted by id.
+    auto it = std::lower_bound(m_Voices.begin(), m_Voices.end(), voice, [](const Voice& v, VoiceId id) { return v.id < id; });
+    return it != m_Voices.end() && it->id == voice ? &*it : nullptr;
 }
 
 void SilentAudioBackend::SetVoiceVolume(VoiceId voice, float volume) {

@@ -80,7 +80,9 @@ public:
     const char* name() const override { return "silent"; }
 
     double now() const { return m_Now; }
-    // Every voice ever started, in order.
+    // The voices started, in order: every one still sounding, and the newest finished ones (at
+    // most kHistory in all while the finished ones can be forgotten).
+    static constexpr std::size_t kHistory = 512;
     const std::vector<Voice>& voices() const { return m_Voices; }
     const Voice* Find(VoiceId voice) const;
     // The last voice started for `name`, or nullptr.
@@ -91,7 +93,9 @@ public:
 
 private:
     Voice* Get(VoiceId voice);
+    void ForgetOldVoices();
     std::vector<Voice> m_Voices;
+    VoiceId m_LastId = 0;
     double m_Now = 0;
 };
 

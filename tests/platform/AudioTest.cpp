@@ -456,3 +456,28 @@ TEST_F(AudioPlayback, SubItemsPlayInTurn) {
     EXPECT_EQ(backend->voices()[1].clip, "s2");
     EXPECT_EQ(backend->voices()[2].clip, "s1");
 }
+
+// A day of headless play starts tens of thousands of voices: the silent device keeps the ones still
+// sounding and a bounded tail of finished ones, and every id it handed out keeps its meaning.
+TEST(SilentAudio, TheHistoryStaysBoundedAndKeepsEveryVoiceStillSounding) {
+    SilentAudioBackend b;
+    const auto blip = AudioClip::FromSamples("blip", std::vector<float>(441, 0.1f));
+    VoiceRequest music{blip, "music", 1.0f, true, true};
+    const VoiceId loop = b.StartVoice(music);
+    VoiceId first = 0, last = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const VoiceId id = b.StartVoice({blip, "blip"});
+        if (i == 0) first = id;
+        last = id;
+        b.Advance(0.05);  // longer than the clip: each blip is over before the next starts
+    }
+    EXPECT_LE(b.voices().size(), SilentAudioBackend::kHistory);
+    ASSERT_NE(b.Find(loop), nullptr) << "a looping voice is never forgotten";
+    EXPECT_FALSE(b.VoiceFinished(loop));
+    EXPECT_TRUE(b.VoiceFinished(first)) << "a forgotten voice reads as finished";
+    ASSERT_NE(b.Find(last), nullptr);
+    EXPECT_EQ(b.Find(last)->id, last);
+    b.StopVoice(loop, 0.0f);
+    EXPECT_TRUE(b.VoiceFinished(loop));
+    EXPECT_EQ(b.Last("blip")->id, last);
+}
