@@ -80,16 +80,8 @@ void HoldItemOverItem::SetItemAwake() {
             chained->progressTimeByItem.clear();
             chained->itemsDone.clear();
         }
-    for (int k = 0; k < n && !allTargetItems.empty(); ++k) {
-        const int i = engine::Random::Range(0, static_cast<int>(allTargetItems.size()));
+    tool::DrawSpots(*this, n, [this](int i) {
         const std::size_t u = static_cast<std::size_t>(i);
-        targetItems.push_back(allTargetItems[u]);
-        allTargetItems.erase(allTargetItems.begin() + i);
-        targetIndices.push_back(i);
-        if (u < allIndicatorImagesObjectHolders.size()) {
-            indicatorImagesObjects.push_back(allIndicatorImagesObjectHolders[u]);
-            allIndicatorImagesObjectHolders.erase(allIndicatorImagesObjectHolders.begin() + i);
-        }
         if ((fadeout || scale) && u < allFadeoutImages.size()) {
             fadeoutImages.push_back(allFadeoutImages[u]);
             allFadeoutImages.erase(allFadeoutImages.begin() + i);
@@ -100,8 +92,7 @@ void HoldItemOverItem::SetItemAwake() {
             m_CandidatePopups.erase(m_CandidatePopups.begin() + i);
         }
         progressTimeByItem.push_back(progressTime);
-        itemsDone.push_back(false);
-    }
+    });
     for (auto& t : allTargetItems)
         if (engine::GameObject* go = t.get()) engine::GameObject::Destroy(go);
     for (auto& img : allFadeoutImages)

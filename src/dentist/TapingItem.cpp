@@ -52,18 +52,7 @@ void TapingItem::SetItemAwake() {
     tapsOnItem = 0;
     canTap = true;
     itemsDone.clear();
-    for (int k = 0; k < n && !allTargetItems.empty(); ++k) {
-        const int i = engine::Random::Range(0, static_cast<int>(allTargetItems.size()));
-        const std::size_t u = static_cast<std::size_t>(i);
-        targetItems.push_back(allTargetItems[u]);
-        allTargetItems.erase(allTargetItems.begin() + i);
-        targetIndices.push_back(i);
-        if (u < allIndicatorImagesObjectHolders.size()) {
-            indicatorImagesObjects.push_back(allIndicatorImagesObjectHolders[u]);
-            allIndicatorImagesObjectHolders.erase(allIndicatorImagesObjectHolders.begin() + i);
-        }
-        itemsDone.push_back(false);
-    }
+    tool::DrawSpots(*this, n, [](int) {});
     for (auto& t : allTargetItems)
         if (engine::GameObject* go = t.get()) engine::GameObject::Destroy(go);
     allTargetItems.clear();

@@ -2,11 +2,13 @@
 // Small steps every dentist tool takes: play an animation its animator has, show or hide a part,
 // find a named part, and freeze or release the tools around one that is working (a tool whose drag
 // behaviour is disabled cannot be grabbed; released, it may be sent on its way home).
+#include <cstddef>
 #include <string_view>
 
 #include "dentist/ItemDragScript.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/Transform.h"
 
 namespace DentistGame::tool {
@@ -37,6 +39,25 @@ inline void SetMovement(engine::GameObject* go, bool on, bool returning) {
 inline void SetChildrenMovement(engine::Transform* parent, bool on, bool returning) {
     if (!parent) return;
     for (int i = 0; i < parent->childCount(); ++i) SetMovement(parent->GetChild(i)->gameObject(), on, returning);
+}
+
+// Draws `n` of the tool's candidate spots at random (the gameplay stream), each with its marker when
+// it has one; `withSpot(i)` takes whatever else goes with the spot drawn at candidate index i.
+template <class Tool, class WithSpot>
+void DrawSpots(Tool& t, int n, WithSpot&& withSpot) {
+    for (int k = 0; k < n && !t.allTargetItems.empty(); ++k) {
+        const int i = engine::Random::Range(0, static_cast<int>(t.allTargetItems.size()));
+        const std::size_t u = static_cast<std::size_t>(i);
+        t.targetItems.push_back(t.allTargetItems[u]);
+        t.allTargetItems.erase(t.allTargetItems.begin() + i);
+        t.targetIndices.push_back(i);
+        if (u < t.allIndicatorImagesObjectHolders.size()) {
+            t.indicatorImagesObjects.push_back(t.allIndicatorImagesObjectHolders[u]);
+            t.allIndicatorImagesObjectHolders.erase(t.allIndicatorImagesObjectHolders.begin() + i);
+        }
+        withSpot(i);
+        t.itemsDone.push_back(false);
+    }
 }
 
 }  // namespace DentistGame::tool
