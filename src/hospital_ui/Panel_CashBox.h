@@ -27,6 +27,7 @@ public:
     // The panel, hidden, over the whole of `hud`.
     static Panel_CashBox* Build(engine::Transform* hud);
 
+    using Panel_Slide::Show;  // the panel framework's own Show stays callable beside this one
     void Show(int cash) override;
     void set_onConfirm(std::function<void()> callback) override { onConfirm = std::move(callback); }
     bool isShown() const override { return isOpen(); }

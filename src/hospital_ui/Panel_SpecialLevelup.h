@@ -78,6 +78,7 @@ public:
 
     void set_onChoose(std::function<void(int)> callback) override { onChoose = std::move(callback); }
     void set_onConfirm(std::function<void(int)> callback) override { onConfirm = std::move(callback); }
+    using Panel_Slide::Show;  // the panel framework's own Show stays callable beside this one
     void Show(int roomLevel, ModelRoom* room, const std::vector<RoomSpecialData>& data,
               const std::vector<ModelRoom::SpecialLevelupPropertyDetail>& details) override;
     bool isShown() const override { return isOpen(); }
