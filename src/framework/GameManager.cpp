@@ -25,7 +25,7 @@ void GameManager::RegisterTemplate() {
 }
 
 GameManager* GameManager::Instance() {
-    if (_this && engine::IsAlive(_this->instanceId())) return _this;
+    if (_this && engine::IsAlive(_thisId)) return _this;
     _this = nullptr;
     const engine::Prefab* prefab = engine::Prefabs::Find("GameManager");
     if (!prefab) {
@@ -34,6 +34,7 @@ GameManager* GameManager::Instance() {
     }
     engine::GameObject* go = engine::Instantiate(*prefab);
     _this = go->GetComponent<GameManager>();
+    _thisId = _this->instanceId();
     _this->Init();
     return _this;
 }

@@ -3,6 +3,7 @@
 // hosts the sound manager and the frame-time display, applies the framework settings, flushes the
 // preferences store at the application's pause, focus loss and quit (and every 30 s of play), and
 // owns the routine through which every scene is loaded.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,8 @@ private:
                                      ProgressCallback onProgress, LoadCallback onComplete);
 
     static inline GameManager* _this = nullptr;
+    // Its id, asked before _this is touched: a world reset frees the manager without its OnDestroy.
+    static inline std::uint64_t _thisId = 0;
     static inline bool s_Pause = false;
     SoundManager* m_SoundManager = nullptr;
     float m_SinceFlush = 0.0f;
