@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "dentist/BonePuzzlePanel.h"
 #include "dentist/DentistGameConst.h"
 #include "dentist/DentistSceneData.h"
 #include "dentist/DentistSceneParts.h"
@@ -539,6 +540,8 @@ void BuildDentistScene(const DentistSceneData& d) {
                 if (t.popup == d.mouthBacteria->panel.name) mirror = tools[t.name];
         BuildMouthBacteriaPanel(*d.mouthBacteria, d.doneSprite, popups->transform(), mirror);
     }
+    // The X-ray tool's puzzle, before the popups are wired for the same reason.
+    BuildBonePuzzle(d, popups->transform(), tools);
     BuildToolPopups(d, popups->transform(), tools);
 
     GameObject* es = GameObject::Create("DentistEventSystem");

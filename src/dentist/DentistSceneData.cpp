@@ -317,6 +317,63 @@ public:
         return m;
     }
 
+    BonePuzzleDef BonePuzzle(const Value& v, const std::string& path) {
+        BonePuzzleDef b;
+        if (!r.ExpectObject(v, path)) return b;
+        Unknown(v, path, {"panel", "title", "tooth", "places", "pieces", "maxPoints", "returningSpeed", "draggingSpeed",
+                          "close", "viewer", "window"});
+        auto placed = [&](std::string_view key, bool named, std::initializer_list<std::string_view> extra) {
+            const Value* o = r.Object(v, path, key);
+            return o ? Placed(*o, StrictReader::Join(path, key), named, extra) : PlacedDef{};
+        };
+        b.panel = placed("panel", true, {});
+        b.title = OptionalString(v, path, "title");
+        b.tooth = placed("tooth", false, {"crack", "healed"});
+        if (const Value* t = json::Find(v, "tooth"); t && r.ok()) {
+            b.crackSprite = Name(*t, StrictReader::Join(path, "tooth"), "crack");
+            b.healedSprite = Name(*t, StrictReader::Join(path, "tooth"), "healed");
+        }
+        auto parts = [&](std::string_view key, std::vector<BonePartDef>& out) {
+            const Value* a = r.Array(v, path, key);
+            if (!a) return;
+            const std::string ap = StrictReader::Join(path, key);
+            for (std::size_t i = 0; r.ok() && i < a->size(); ++i) {
+                const std::string ip = StrictReader::Index(ap, i);
+                BonePartDef part;
+                static_cast<PlacedDef&>(part) = Placed((*a)[i], ip, true, {"index"});
+                if (r.ok()) r.Read((*a)[i], ip, "index", part.index);
+                r.AtLeast(ip, "index", part.index, 0);
+                out.push_back(std::move(part));
+            }
+            r.NotEmpty(path, key, out.size());
+        };
+        parts("places", b.places);
+        parts("pieces", b.pieces);
+        // Every piece has a place of its own to go to: a bone index has at least as many places as pieces.
+        for (std::size_t i = 0; r.ok() && i < b.pieces.size(); ++i) {
+            const int k = b.pieces[i].index;
+            auto same = [k](const BonePartDef& p) { return p.index == k; };
+            const auto places = std::count_if(b.places.begin(), b.places.end(), same);
+            if (places < std::count_if(b.pieces.begin(), b.pieces.end(), same))
+                r.Fail(StrictReader::Index(StrictReader::Join(path, "pieces"), i) + ".index",
+                       "bone index " + std::to_string(k) + " has " + std::to_string(places) +
+                           (places == 1 ? " place" : " places") + " for more pieces; a piece could never be placed");
+        }
+        r.Read(v, path, "maxPoints", b.maxPoints);
+        r.AtLeast(path, "maxPoints", b.maxPoints, 1);
+        if (r.ok() && b.maxPoints > static_cast<int>(b.pieces.size()))
+            r.Fail(StrictReader::Join(path, "maxPoints"), "asks for " + std::to_string(b.maxPoints) + " matches but only " +
+                                                              std::to_string(b.pieces.size()) + " pieces are placed");
+        b.returningSpeed = Float(v, path, "returningSpeed");
+        r.Above(path, "returningSpeed", b.returningSpeed, 0);
+        b.draggingSpeed = Float(v, path, "draggingSpeed");
+        r.Above(path, "draggingSpeed", b.draggingSpeed, 0);
+        b.close = Button(v, path, "close");
+        b.viewer = placed("viewer", false, {});
+        b.window = placed("window", false, {});
+        return b;
+    }
+
     PopupDef Popup(const Value& v, const std::string& path) {
         PopupDef p;
         if (!r.ExpectObject(v, path)) return p;
@@ -387,7 +444,8 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
     if (const auto doc = json::ParseAsset(text, r)) {
         const Value& o = *doc;
         s.Unknown(o, "", {"referenceSize", "builtItems", "topLimit", "background", "characters", "face", "mouth",
-                          "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds", "mouthBacteria"});
+                          "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds", "mouthBacteria",
+                          "bonePuzzle"});
         d.referenceSize = s.Size(o, "", "referenceSize");
         r.Read(o, "", "builtItems", d.builtItems);
         r.NotEmpty("", "builtItems", d.builtItems.size());
@@ -497,6 +555,9 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
         if (r.ok() && !d.mouthBacteria)
             if (std::find(d.builtItems.begin(), d.builtItems.end(), 24) != d.builtItems.end())
                 r.Fail("mouthBacteria", "complaint 24 is built but its panel is not described");
+        if (r.ok() && s.Has(o, "bonePuzzle")) d.bonePuzzle = s.BonePuzzle(*json::Find(o, "bonePuzzle"), "bonePuzzle");
+        if (r.ok() && !d.bonePuzzle && std::find(d.builtItems.begin(), d.builtItems.end(), 9) != d.builtItems.end())
+            r.Fail("bonePuzzle", "complaint 9 is built but its puzzle is not described");
         if (r.ok()) CheckUniqueNames(r, d);
     }
     if (!r.ok()) {

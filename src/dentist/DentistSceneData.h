@@ -137,6 +137,29 @@ struct MouthBacteriaDef {
     ButtonDef close;
 };
 
+// The X-ray tool's bone puzzle and viewer. The panel holds the broken tooth (its picture, the
+// crack over it and the glow it gets when healed), the places in the jaw and the loose pieces
+// (each with its bone index; places are from the panel's centre), how many matches finish it and
+// the pieces' two speeds. The viewer is the X-ray picture of the teeth (placed from the open
+// mouth's centre) that the tool's window shows as the tool moves over the mouth.
+struct BonePartDef : PlacedDef {
+    int index = 0;
+};
+
+struct BonePuzzleDef {
+    PlacedDef panel, tooth;
+    std::string crackSprite, healedSprite;
+    std::string title;
+    std::vector<BonePartDef> places, pieces;
+    int maxPoints = 1;
+    float returningSpeed = 10.0f;
+    float draggingSpeed = 12.0f;
+    ButtonDef close;
+    PlacedDef viewer;
+    // The tool's window (from the tool's centre) and the rim drawn over it.
+    PlacedDef window;
+};
+
 class DentistSceneData {
 public:
     static constexpr const char* kResource = "dentist/scene.json";
@@ -161,6 +184,7 @@ public:
     std::vector<PopupDef> popups;
     std::vector<std::string> sounds;
     std::optional<MouthBacteriaDef> mouthBacteria;
+    std::optional<BonePuzzleDef> bonePuzzle;
 
     const ItemDef* item(int number) const;
     const TargetDef* target(std::string_view name) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dentist/BonePuzzle.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/LevelManager.h"
 #include "dentist/OrchidMenuManager.h"
@@ -68,14 +69,16 @@ void ItemDragScript::ItemDragAwake() {
     startPosition = t->localPosition();
     returningToStartPosition = false;
     m_OriginalScale = t->localScale();
-    if (auto* tool = gameObject()->GetComponent<HoldItemOverItem>()) {
-        const int id = tool->itemID();
-        if (id == 4 || id == 9 || id == 20) {
-            startPosition = t->localPosition() + offsetVector;
-            m_OriginalScale = scaleVector;
-            t->set_localPosition(startPosition);
-            t->set_localScale(m_OriginalScale);
-        }
+    auto* tool = gameObject()->GetComponent<HoldItemOverItem>();
+    const int id = tool ? tool->itemID() : -1;
+    // A bone piece rests like these tools, and at half its size (it grows to fit its place when held).
+    const bool bone = gameObject()->GetComponent<BonePartScript>() != nullptr;
+    if (id == 4 || id == 9 || id == 20 || bone) {
+        startPosition = t->localPosition() + offsetVector;
+        m_OriginalScale = scaleVector;
+        t->set_localPosition(startPosition);
+        t->set_localScale(m_OriginalScale);
+        if (bone) t->set_localScale(glm::vec3(0.5f));
     }
 }
 
@@ -89,7 +92,7 @@ void ItemDragScript::OnPointerDown(engine::PointerEventData&) {
     // Only the tools the dentist's Parts know follow the pointer.
     engine::GameObject* go = gameObject();
     if (!go->GetComponent<HoldItemOverItem>() && !go->GetComponent<StickerTool>() && !go->GetComponent<TapingItem>() &&
-        !go->GetComponent<SideTool>() && !go->GetComponent<DressingItem>())
+        !go->GetComponent<SideTool>() && !go->GetComponent<DressingItem>() && !go->GetComponent<BonePartScript>())
         return;
     // A taping tool sitting on its spot takes taps, not grabs.
     if (auto* taping = go->GetComponent<TapingItem>(); taping && taping->readyForTapping) return;

@@ -49,7 +49,14 @@ TEST(DentistSceneData, AMalformedScreenIsRefusedNamingFileAndField) {
         {"more spots drawn than named", [](auto& j) { j["items"][0]["tools"][0]["countMin"] = 3; j["items"][0]["tools"][0]["countMax"] = 3; },
          "items[0].tools[0].countMin"},
         {"max below min", [](auto& j) { j["items"][1]["tools"][0]["countMax"] = 1; }, "items[1].tools[0].countMax"},
-        {"a built complaint without tools", [](auto& j) { j["builtItems"].push_back(9); }, "builtItems[9]"},
+        {"a built complaint without tools",
+         [](auto& j) {
+             auto& items = j["items"];
+             for (std::size_t i = 0; i < items.size(); ++i)
+                 if (items[i]["item"] == 9) items.erase(i);
+             j["builtItems"] = {13, 9};
+         },
+         "builtItems[1]"},
         {"a complaint outside the table", [](auto& j) { j["items"][0]["item"] = 7; }, "items[0].item"},
         {"a chain one way only", [](auto& j) { j["items"][4]["tools"][1].erase("requiredTool"); }, "items[4].tools[0].chainedTool"},
         {"a waiting tool that is not dropped", [](auto& j) { j["items"][0]["tools"][0]["flags"] = {"needsWaitTime"}; },
@@ -61,6 +68,20 @@ TEST(DentistSceneData, AMalformedScreenIsRefusedNamingFileAndField) {
         {"a name used twice", [](auto& j) { j["targets"][1]["name"] = "CrookedSpot"; }, "targets[1].name"},
         {"no quit dialog", [](auto& j) { j["popups"][0]["name"] = "Leave"; }, "popups"},
         {"a number as a name", [](auto& j) { j["items"][2]["tools"][0]["name"] = 5; }, "items[2].tools[0].name"},
+        {"a bone piece no place takes", [](auto& j) { j["bonePuzzle"]["pieces"][0]["index"] = 7; }, "bonePuzzle.pieces[0].index"},
+        {"two bone pieces for one place",
+         [](auto& j) { j["bonePuzzle"]["pieces"][1]["index"] = j["bonePuzzle"]["pieces"][0]["index"]; },
+         "bonePuzzle.pieces[0].index"},
+        {"a place of no bone index", [](auto& j) { j["bonePuzzle"]["places"][1]["index"] = -1; }, "bonePuzzle.places[1].index"},
+        {"more matches asked than pieces", [](auto& j) { j["bonePuzzle"]["maxPoints"] = 4; }, "bonePuzzle.maxPoints"},
+        {"a fly-back of no speed", [](auto& j) { j["bonePuzzle"]["returningSpeed"] = 0; }, "bonePuzzle.returningSpeed"},
+        {"no pieces at all", [](auto& j) { j["bonePuzzle"]["pieces"] = nlohmann::ordered_json::array(); }, "bonePuzzle.pieces"},
+        {"the X-ray complaint built without its puzzle",
+         [](auto& j) {
+             j.erase("bonePuzzle");
+             j["builtItems"] = {9};
+         },
+         "bonePuzzle"},
     };
     for (const Broken& c : cases) {
         nlohmann::ordered_json j = Shipped();
