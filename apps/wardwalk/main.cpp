@@ -277,7 +277,10 @@ int main(int argc, char** argv) {
         if (std::find(built.begin(), built.end(), *o.complaint) == built.end()) {
             std::string known;
             for (int c : built) known += (known.empty() ? "" : ", ") + std::to_string(c);
-            std::cerr << "wardwalk: complaint " << *o.complaint << " cannot be treated yet (known: " << known << ")\n";
+            const auto& table = DentistGame::DentistSceneData::TreatmentTable();
+            const bool isComplaint = std::find(table.begin(), table.end(), *o.complaint) != table.end();
+            std::cerr << "wardwalk: complaint " << *o.complaint << (isComplaint ? " cannot be treated yet" : " is not a complaint")
+                      << " (known: " << known << ")\n";
             return 2;
         }
         DentistGame::LevelManager::set_forcedComplaint(*o.complaint);

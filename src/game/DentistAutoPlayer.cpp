@@ -129,6 +129,7 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
         return;
     }
     if (PlayMirrorPanel()) return;
+    if (PlayBonePanel()) return;
     // A popup a tool opened is played first: the tools wait frozen behind it.
     if (DentistGame::OrchidMenuManager* menus = lm.menuManager.get())
         if (DentistGame::Menu* popup = menus->currentPopUpMenu();

@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 
 namespace DentistGame {
+class BonePartScript;
 class HoldItemOverItem;
 class LevelManager;
 }  // namespace DentistGame
@@ -26,7 +27,8 @@ public:
     // Seconds of game time the button has been shown before the hand goes for it.
     float buttonDelay = 0.6f;
 
-    // What the hand does now (tests, the log): "", "button", "mouth", "grab", "work", "wait", "popup".
+    // What the hand does now (tests, the log): "", "button", "mouth", "grab", "work", "wait", "popup",
+    // "light", "tap", "close", "bone".
     const std::string& doing() const { return m_Doing; }
     const PointerHand& hand() const { return m_Hand; }
 
@@ -43,6 +45,9 @@ private:
     // The mouth-mirror panel while it shows: moves the light onto each bacterium in turn and taps
     // it, then taps the panel's close button. False when no panel shows.
     bool PlayMirrorPanel();
+    // The X-ray tool's bone puzzle while it shows: carries each loose piece to the gap of its bone
+    // index, then taps the close button once the puzzle is done. False when no puzzle shows.
+    bool PlayBonePanel();
 
     PointerHand m_Hand;
     DentistPopupPlayer m_Popups;
@@ -55,4 +60,7 @@ private:
     int m_Wiggle = 0;
     bool m_MovingLight = false;
     int m_LightWait = 0;
+    engine::ObjectRef<DentistGame::BonePartScript> m_Bone;
+    int m_BoneWait = 0;
+    long m_BoneLetGo = -10;
 };

@@ -5,7 +5,6 @@
 // back); the treatment ends when the panel is closed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "support/FrameSteps.h"
 #include "support/HospitalGameFixture.h"
 #include "dentist/BonePuzzle.h"
-#include "dentist/DentistSceneData.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
@@ -63,17 +61,6 @@ protected:
         AutoPlayer::ResetForTests();
         engine::Input::Reset();
         engine::Log::StopCapture();
-        DentistGame::DentistSceneData::ResetForTests();
-    }
-    void BeforeStart() override {
-        // The draw may not take complaint 9 yet: the test treats it all the same.
-        const DentistGame::DentistSceneData* d = DentistGame::DentistSceneData::GetInstance();
-        ASSERT_NE(d, nullptr);
-        if (std::find(d->builtItems.begin(), d->builtItems.end(), LevelManager::T_XRay) == d->builtItems.end()) {
-            DentistGame::DentistSceneData wider = *d;
-            wider.builtItems.push_back(LevelManager::T_XRay);
-            DentistGame::DentistSceneData::SetInstanceForTests(std::move(wider));
-        }
     }
     void Start() override {
         wardwalk::RegisterGameContent();
@@ -97,12 +84,15 @@ protected:
         const bool shown = StepUntil(
             [autoHand] {
                 BonePuzzleManager* gm = BonePuzzleManager::bonePuzzleManager();
-                return gm && gm->gameObject()->activeInHierarchy() && gm->gameStarted && !autoHand->hand().held();
+                return gm && gm->gameObject()->activeInHierarchy() && !autoHand->hand().held();
             },
             60 * 30);
         EXPECT_TRUE(shown) << "the X-ray tool never opened its puzzle";
+        // Before its hand turns to the pieces.
         GameObject::Destroy(autoHand->gameObject());
         Step(30);  // the panel pops in
+        EXPECT_TRUE(BonePuzzleManager::bonePuzzleManager()->gameStarted);
+        EXPECT_EQ(BonePuzzleManager::points(), 0);
         return BonePuzzleManager::bonePuzzleManager();
     }
     static std::vector<BonePartScript*> Parts(BonePuzzleManager* gm, bool pieces) {

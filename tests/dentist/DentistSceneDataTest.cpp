@@ -25,7 +25,9 @@ TEST(DentistSceneData, TheShippedScreenHasAToolGroupForEveryBuiltComplaint) {
     std::string error;
     auto d = DentistSceneData::Parse(Shipped().dump(), "scene.json", &error);
     ASSERT_TRUE(d) << error;
-    EXPECT_EQ(d->builtItems, (std::vector<int>{13, 4, 0, 10, 1, 20, 26, 3, 24}));
+    // The draw is the whole treatment table, in its order.
+    EXPECT_EQ(d->builtItems, (std::vector<int>{26, 3, 13, 4, 0, 10, 1, 9, 20, 24}));
+    EXPECT_EQ(d->builtItems, DentistSceneData::TreatmentTable());
     for (int item : d->builtItems) EXPECT_NE(d->item(item), nullptr) << item;
     EXPECT_EQ(d->characters.size(), 7u);
     // The tartar group is a chain: the drill first, then the scaler that stands for the item.

@@ -1,5 +1,5 @@
 // `wardwalk --scenario dentist --complaint N --autoplay` on the executable: the automatic player
-// finishes the treatment headless and the report says so; a complaint that cannot be treated yet,
+// finishes the treatment headless and the report says so; a number that is no complaint,
 // or --complaint without the scenario, is a bad command line.
 #include <gtest/gtest.h>
 
@@ -42,14 +42,14 @@ TEST(DentistScenarioExecutable, EachBuiltComplaintIsFinishedAndReported) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(DentistScenarioExecutable, AComplaintNotYetBuiltIsABadCommandLine) {
+TEST(DentistScenarioExecutable, ANumberThatIsNoComplaintIsABadCommandLine) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wardwalk-dentist-bad-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    auto run = RunWardwalk("--headless --no-analytics --frames 2 --scenario dentist --complaint 9 --data-dir " + dir.string());
+    auto run = RunWardwalk("--headless --no-analytics --frames 2 --scenario dentist --complaint 7 --data-dir " + dir.string());
     EXPECT_EQ(run.status, 2);
     std::string known;
     for (int c : Built()) known += (known.empty() ? "" : ", ") + std::to_string(c);
-    EXPECT_NE(run.output.find("complaint 9 cannot be treated yet (known: " + known + ")"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("complaint 7 is not a complaint (known: " + known + ")"), std::string::npos) << run.output;
     run = RunWardwalk("--headless --no-analytics --frames 2 --complaint 4");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("--complaint goes with --scenario dentist"), std::string::npos) << run.output;
