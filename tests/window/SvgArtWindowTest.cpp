@@ -154,17 +154,29 @@ TEST_F(SvgArtWindowTest, TexturesAreKeptByNameAndMadeAgainOnlyWhenDrawnLarger) {
     EXPECT_EQ(textures.rasterizations(), 2);
     EXPECT_EQ(textures.Get("kit/halves", {100, 50}), bigger);  // the large one serves from now on
 
+    // First drawn at nearly nothing (popping in from a scale of 0), where its one shape covers no
+    // pixel, a picture is not taken for broken: drawn at its size it is made then.
+    std::ofstream(root / "kit" / "art" / "corner.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><circle cx="85" cy="85" r="3" fill="#FF0000"/></svg>)";
+    const unsigned tiny = textures.Get("kit/corner", {0.0f, 0.0f});
+    EXPECT_NE(tiny, textures.white());
+    const unsigned full = textures.Get("kit/corner", {100, 100});
+    EXPECT_NE(full, textures.white());
+    EXPECT_NE(full, tiny);
+    EXPECT_EQ(textures.rasterizations(), 4);
+    EXPECT_FALSE(Log::Contains("corner.svg", LogLevel::error));
+
     // Broken and missing pictures are white, tried once.
     EXPECT_EQ(textures.Get("kit/missing", {50, 50}), textures.white());
     EXPECT_EQ(textures.Get("kit/missing", {500, 500}), textures.white());
-    EXPECT_EQ(textures.rasterizations(), 3);
+    EXPECT_EQ(textures.rasterizations(), 5);
     EXPECT_EQ(textures.Get("circle"), textures.Get("circle", {300, 300}));  // a shape: one size
 
     // A batch: each new picture once, at the largest size asked, then Get finds them made.
     std::ofstream(root / "kit" / "art" / "second.svg") << kTwoHalves;
     const std::string halves = "kit/halves", second = "kit/second", missing = "kit/garbage";
     textures.Prefetch({{&second, {80, 40}}, {&second, {160, 80}}, {&halves, {100, 50}}, {&missing, {40, 20}}});
-    EXPECT_EQ(textures.rasterizations(), 5);  // second and garbage; halves is big enough
+    EXPECT_EQ(textures.rasterizations(), 7);  // second and garbage; halves is big enough
     const long made = textures.rasterizations();
     textures.Get("kit/second", {160, 80});
     textures.Get("kit/garbage", {40, 20});

@@ -35,6 +35,10 @@ unsigned MakeTexture(int w, int h, const std::vector<std::uint8_t>& rgba, bool m
 
 // The largest side a picture is rasterized at: the biggest window side, with room.
 constexpr int kMaxPictureSide = 4096;
+// Below this many pixels on a side a raster that inks nothing says nothing about the file: a
+// picture popping in from nothing is first drawn at a pixel or two, where its shapes may cover no
+// pixel's centre.
+constexpr int kJudgedSide = 16;
 
 // A white disc (or ring) with a one-pixel soft edge, as alpha.
 unsigned MakeDisc(bool ring) {
@@ -86,10 +90,11 @@ bool SpriteTextures::Rasterize(const std::string& name, int width, int height, s
                     pixels + static_cast<size_t>(y) * surface->pitch, static_cast<size_t>(outWidth) * 4);
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
-    // A file whose root element reads well but whose body is broken draws nothing at all.
+    // A file whose root element reads well but whose body is broken draws nothing at all. Too
+    // small to tell, the blank raster is kept: drawn larger later, the picture is made again.
     bool inked = false;
     for (size_t i = 3; i < rgba.size() && !inked; i += 4) inked = rgba[i] != 0;
-    if (!inked) {
+    if (!inked && outWidth >= kJudgedSide && outHeight >= kJudgedSide) {
         SpriteArt::ReportBroken(name, "draws nothing (no shape in it could be read)");
         return false;
     }
