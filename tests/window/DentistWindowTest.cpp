@@ -11,6 +11,7 @@
 #include "support/UnpacedWindow.h"
 #include "avatars/AvatarManager.h"
 #include "data/SaveManager.h"
+#include "dentist/BonePuzzle.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
@@ -24,6 +25,7 @@
 #include "game/Scene_Game.h"
 #include "hospital/GameEventManager.h"
 #include "hospital/RoomManager.h"
+#include "platform/Animator.h"
 #include "platform/Counters.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -180,6 +182,68 @@ TEST_P(DentistWindowTest, TheBacteriaHuntUnderTheLight) {
     }
     EXPECT_GT(luma(light + glm::vec2(h * 0.09f, 0.0f)), 90) << "the light's pool is not bright";
     EXPECT_LT(glm::distance(light, bug), h * 0.2f);
+}
+
+// The X-ray tool's bone puzzle half done: a piece sits in its gap, the next is carried by the
+// automatic player's pointer, and the gaps still open show dark on the film.
+TEST_P(DentistWindowTest, TheBonePuzzleHalfDone) {
+    engine::Random::InitState(5);
+    auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    LevelManager::set_forcedComplaint(LevelManager::T_XRay);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    using DentistGame::BonePartScript;
+    using DentistGame::BonePuzzleManager;
+    BonePartScript* carried = nullptr;
+    // One piece placed and the next one held halfway to its gap.
+    ASSERT_TRUE(RunFrames([&] {
+        BonePuzzleManager* gm = BonePuzzleManager::bonePuzzleManager();
+        if (!gm || BonePuzzleManager::points() < 1) return false;
+        for (auto& ref : gm->boneParts)
+            if (auto* p = ref->GetComponent<BonePartScript>(); p->holdingThisPart && !p->boneMatched) {
+                glm::vec2 at;
+                PointerHand::ScreenCentre(p->gameObject(), at);
+                if (at.x < GetParam().w * 0.55f) carried = p;
+            }
+        return carried != nullptr;
+    }, 60 * 40)) << "the hand is at " << autoHand->doing();
+    Shot("bone-puzzle");
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> pixels = backend->Capture(&w, &h);
+    auto luma = [&](glm::vec2 p) {
+        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+        const std::uint8_t* px = &pixels[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+        return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+    };
+    const float unit = h / 720.0f;
+    int placed = 0, open = 0;
+    for (BonePartScript* p : [&] {
+             std::vector<BonePartScript*> all;
+             BonePuzzleManager::bonePuzzleManager()->gameObject()->GetComponentsInChildren(all);
+             return all;
+         }()) {
+        if (p->part) continue;
+        bool filled = false;
+        for (auto& ref : BonePuzzleManager::bonePuzzleManager()->boneParts)
+            if (auto* q = ref->GetComponent<BonePartScript>(); q->boneMatched && q->boneIndex == p->boneIndex) filled = true;
+        glm::vec2 at;
+        ASSERT_TRUE(PointerHand::ScreenCentre(p->gameObject(), at));
+        // Below the middle, where the dot is not: pale bone in a filled gap, dark film in an open one.
+        const int l = luma(at - glm::vec2(0.0f, 18.0f * unit));
+        if (filled) {
+            ++placed;
+            EXPECT_GT(l, 150) << p->gameObject()->name() << " is not drawn in its gap";
+        } else {
+            ++open;
+            EXPECT_LT(l, 60) << p->gameObject()->name() << " is not a dark gap";
+        }
+    }
+    EXPECT_GE(placed, 1);
+    EXPECT_GE(open, 1);
+    // Done: every piece in, the tooth healed, the check mark on the close button.
+    ASSERT_TRUE(RunFrames([] { return BonePuzzleManager::bonePuzzleManager()->brokenToothAnimator->IsInState("ToothHealed"); },
+                          60 * 40));
+    EXPECT_TRUE(BonePuzzleManager::bonePuzzleManager()->gameObject()->activeInHierarchy());
+    Shot("bone-puzzle-done");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
