@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "support/HospitalGameFixture.h"
@@ -81,6 +83,16 @@ protected:
         EXPECT_TRUE(backend->WriteScreenshot(path));
         EXPECT_GT(std::filesystem::file_size(path), 2000u);
         return path;
+    }
+    // The screen as it is now: the brightness (0-255) at a screen point (pixels, y up).
+    std::function<int(glm::vec2)> Brightness() {
+        int w = 0, h = 0;
+        auto pixels = std::make_shared<const std::vector<std::uint8_t>>(backend->Capture(&w, &h));
+        return [pixels, w, h](glm::vec2 p) {
+            const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+            const std::uint8_t* px = &(*pixels)[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+            return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+        };
     }
     std::unique_ptr<engine::SdlBackend> backend;
 };
@@ -164,13 +176,8 @@ TEST_P(DentistWindowTest, TheBacteriaHuntUnderTheLight) {
     }, 60 * 40)) << "the hand is at " << autoHand->doing();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(backend->RunFrame());
     Shot("bacteria-hunt");
-    int w = 0, h = 0;
-    const std::vector<std::uint8_t> pixels = backend->Capture(&w, &h);
-    auto luma = [&](glm::vec2 p) {
-        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-        const std::uint8_t* px = &pixels[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-        return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
-    };
+    const auto luma = Brightness();
+    const int h = GetParam().h;
     glm::vec2 light, mouth, bug;
     ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("BlacknessHolder"), light));
     ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("DarkMouth"), mouth));
@@ -207,13 +214,8 @@ TEST_P(DentistWindowTest, TheBonePuzzleHalfDone) {
         return carried != nullptr;
     }, 60 * 40)) << "the hand is at " << autoHand->doing();
     Shot("bone-puzzle");
-    int w = 0, h = 0;
-    const std::vector<std::uint8_t> pixels = backend->Capture(&w, &h);
-    auto luma = [&](glm::vec2 p) {
-        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-        const std::uint8_t* px = &pixels[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-        return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
-    };
+    const auto luma = Brightness();
+    const int h = GetParam().h;
     const float unit = h / 720.0f;
     int placed = 0, open = 0;
     for (BonePartScript* p : [&] {
