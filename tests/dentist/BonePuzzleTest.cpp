@@ -22,6 +22,7 @@
 #include "game/PointerHand.h"
 #include "game/Scene_Game.h"
 #include "platform/Animator.h"
+#include "platform/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -163,9 +164,12 @@ TEST_F(BonePuzzleTest, APieceSnapsOnlyIntoThePlaceOfItsIndexAndFliesBackFromAnyw
     BonePartScript* piece = pieces[0];
     BonePartScript* other = pieces[1];
     const glm::vec3 start = piece->startPosition;
+    auto* audio = dynamic_cast<engine::SilentAudioBackend*>(&engine::AudioController::Backend());
+    ASSERT_NE(audio, nullptr);
     int points = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const int sounds = audio->StartCount("BoneMatchedSound");
         glm::vec2 to{0.0f};
         switch (c.over) {
             case Over::itsPlace: to = At(PlaceOf(gm, piece->boneIndex, true)->gameObject()); break;
@@ -179,6 +183,7 @@ TEST_F(BonePuzzleTest, APieceSnapsOnlyIntoThePlaceOfItsIndexAndFliesBackFromAnyw
         EXPECT_EQ(piece->boneMatched, c.snaps);
         points += c.snaps ? 1 : 0;
         EXPECT_EQ(BonePuzzleManager::points(), points);
+        EXPECT_EQ(audio->StartCount("BoneMatchedSound"), sounds + (c.snaps ? 1 : 0));
         LetGo();
         Step(90);
         if (c.snaps) {
