@@ -143,6 +143,29 @@ protected:
     static float Scale() { return DentistGame::CanvasScaleOf(BonePuzzleManager::bonePuzzleManager()->gameObject()); }
 };
 
+// The X-ray viewer's window shows the X-ray picture of the mouth laid exactly over the mouth,
+// wherever the tool is: resting in the bar, or carried over the teeth.
+TEST_F(BonePuzzleTest, TheViewersPictureStaysOverTheMouthWhileTheToolMoves) {
+    engine::Random::InitState(5);
+    LevelManager::set_forcedComplaint(LevelManager::T_XRay);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [this](bool ok) { result = ok; });
+    auto* autoHand = GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    ASSERT_TRUE(StepUntil([] { return LevelManager::levelManager() && LevelManager::levelManager()->mouthOpen(); }, 60 * 20));
+    GameObject* xray = GameObject::Find("XRay");
+    GameObject* mouth = GameObject::Find("Injuries");
+    ASSERT_NE(xray, nullptr);
+    ASSERT_NE(mouth, nullptr);
+    auto* drag = GameObject::Find("Item9")->GetComponent<DentistGame::ItemDragScript>();
+    int carried = 0;
+    for (int i = 0; i < 60 * 20 && !BonePuzzleManager::bonePuzzleManager(); ++i) {
+        Step();
+        if (drag->isHoldingItem) ++carried;
+        EXPECT_LT(glm::distance(At(xray), At(mouth)), 1.0f) << "frame " << i << (drag->isHoldingItem ? ", carried" : ", resting");
+    }
+    EXPECT_GT(carried, 10) << "the tool was never carried";
+    GameObject::Destroy(autoHand->gameObject());
+}
+
 // Where a held piece goes and what happens there, and when it is let go.
 TEST_F(BonePuzzleTest, APieceSnapsOnlyIntoThePlaceOfItsIndexAndFliesBackFromAnywhereElse) {
     BonePuzzleManager* gm = OpenPanel();
