@@ -105,6 +105,7 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     auto* raycaster = root->AddComponent<engine::GraphicRaycaster>();
     auto* sounds = root->AddComponent<OrchidSoundManager>();
     sounds->sounds = d.sounds;
+    sounds->sounds.insert(sounds->sounds.end(), c.sounds.begin(), c.sounds.end());
     Transform* rt = root->transform();
 
     GameObject* back = engine::CreateUIObject("Background", rt);

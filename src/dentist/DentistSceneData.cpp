@@ -267,7 +267,7 @@ public:
         if (!r.ExpectObject(v, path)) return c;
         Unknown(v, path, {"title", "window", "card", "lock", "flap", "cellSize", "spacing", "focusedScale",
                           "unfocusedScale", "lerpingSpeed", "shade", "shadePercentage", "backward", "forward",
-                          "nextPatient", "doneText"});
+                          "nextPatient", "doneText", "sounds"});
         c.title = String(v, path, "title");
         if (const Value* w = r.Object(v, path, "window")) c.window = Placed(*w, StrictReader::Join(path, "window"), true, {});
         c.cardSprite = Name(v, path, "card");
@@ -287,6 +287,7 @@ public:
         c.forward = Button(v, path, "forward");
         c.nextPatient = Button(v, path, "nextPatient");
         c.doneText = String(v, path, "doneText");
+        if (Has(v, "sounds")) r.Read(v, path, "sounds", c.sounds);
         return c;
     }
 

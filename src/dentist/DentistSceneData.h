@@ -174,6 +174,8 @@ struct CharacterSelectDef {
     bool shade = true;
     ButtonDef backward, forward, nextPatient;
     std::string doneText;
+    // Sounds of this screen beyond the treatment's own.
+    std::vector<std::string> sounds;
 };
 
 class DentistSceneData {

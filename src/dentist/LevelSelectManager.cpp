@@ -26,6 +26,7 @@ void LevelSelectManager::Awake() {
     // The list as stored now (a treatment may have unlocked a character since the last read); the
     // patient just treated stays selected, for the next-patient button.
     G::ReadCharacterLocks();
+    if (OrchidSoundManager* sounds = OrchidSoundManager::m_Instance) sounds->Init();
     RefreshLocks();
     if (G::playCharacterUnlockAnimation) {
         ShowLock(G::lastUnlockedCharacterIndex, true);
