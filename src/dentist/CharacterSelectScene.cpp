@@ -1,5 +1,6 @@
 #include "dentist/CharacterSelectScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "dentist/DentistSceneData.h"
@@ -119,8 +120,11 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
 
     engine::Image* window = Picture(c.window.name, rt, c.window.sprite, c.window.position, c.window.size);
     window->preserveAspect = false;
-    window->gameObject()->AddComponent<engine::ClipRect>();
-    GameObject* viewport = Holder("Viewport", window->transform(), {0, 0}, c.cellSize);
+    // The row is cut a little inside the window's rim, so the cards pass under the rim's edge.
+    const float rim = std::min(24.0f, c.window.size.x * 0.05f);
+    GameObject* clip = Holder("Clip", window->transform(), {0, 0}, c.window.size - glm::vec2(2.0f * rim, 0.0f));
+    clip->AddComponent<engine::ClipRect>();
+    GameObject* viewport = Holder("Viewport", clip->transform(), {0, 0}, c.cellSize);
     auto* scroll = viewport->AddComponent<engine::ScrollView>();
     GameObject* contentGo = Holder("Content", viewport->transform(), {0, 0}, c.cellSize);
     auto* grid = contentGo->AddComponent<engine::GridLayoutGroup>();

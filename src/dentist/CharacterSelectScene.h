@@ -4,10 +4,11 @@
 //
 //   Canvas                       OrchidMenuManager ("CharacterSelect"), LevelSelectManager
 //     Background, Title
-//     CarouselWindow             clips the row: a character scrolled out of it takes no touch
-//       Viewport                 one cell; the scroll view (dragged along x only)
-//         Content                ScrollRectSnapController
-//           Character<k>         animator, CharacterLock; Button (card, face), LockImage/Klapa
+//     CarouselWindow
+//       Clip                     clips the row: a character scrolled out of it takes no touch
+//         Viewport               one cell; the scroll view (dragged along x only)
+//           Content              ScrollRectSnapController
+//             Character<k>       animator, CharacterLock; Button (card, face), LockImage/Klapa
 //     BackwardButton, ForwardButton
 //     NextPatient                the panel a finished treatment brings up
 //     Loading/Curtain            the loading curtain
