@@ -21,6 +21,8 @@ void DentistScenario::ResetForTests() {
 void DentistScenario::Awake() { quitAfterTreatment = AutoPlayer::enabled(); }
 
 void DentistScenario::OpenSelection(bool finished) {
+    // The hospital holds still under the selection, as it does under a treatment.
+    if (Scene_Game* game = Scene_Game::GetInstance()) game->set_pause(true);
     m_Loading = true;
     m_Open = true;
     m_ShowDone = finished;
