@@ -42,7 +42,7 @@ void LevelSelectManager::Awake() {
 }
 
 void LevelSelectManager::OnDestroy() {
-    if (s_Lsm == this) s_Lsm = nullptr;
+    if (s_Lsm.get() == this) s_Lsm = nullptr;
 }
 
 void LevelSelectManager::ShowLock(int index, bool shown) {

@@ -45,7 +45,7 @@ public:
     engine::ObjectRef<engine::GameObject> nextPatientPanel;
     std::function<void()> onNextPatient;
 
-    static LevelSelectManager* lsm() { return s_Lsm; }
+    static LevelSelectManager* lsm() { return s_Lsm.get(); }
 
     void SelectCharacter(int index);
     // Shows or hides each character's lock marks as the unlock list says now.
@@ -67,7 +67,8 @@ private:
     void ShowLock(int index, bool shown);
     engine::GameObject* CharacterOf(int index) const;
 
-    static inline LevelSelectManager* s_Lsm = nullptr;
+    // A reference that knows when its object has gone (a world reset frees it without a word).
+    static inline engine::ObjectRef<LevelSelectManager> s_Lsm;
     bool m_Choosing = false;
 };
 

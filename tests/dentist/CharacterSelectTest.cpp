@@ -350,9 +350,9 @@ TEST_F(CharacterSelectRoundsTest, AFinishedTreatmentBringsTheNextPatientButtonWh
             return l && l->nextPatientPanel && l->nextPatientPanel->activeInHierarchy();
         },
         600));
-    LevelSelectManager* first = LevelSelectManager::lsm();
-    ASSERT_TRUE(testing_support::StepFramesUntil(
-        [first] { return LevelSelectManager::lsm() && LevelSelectManager::lsm() != first; }, 600));
+    // By reference, not address: the new screen's manager may take the old one's memory.
+    const engine::ObjectRef<LevelSelectManager> first(LevelSelectManager::lsm());
+    ASSERT_TRUE(testing_support::StepFramesUntil([&first] { return LevelSelectManager::lsm() && !first; }, 600));
     EXPECT_EQ(engine::PlayerPrefs::GetString(OrchidGlobalVariables::kCharacterKey),
               "ja,ja,bugi,nein,nein,nein,nein,nein,nein,nein");
     lsm = LevelSelectManager::lsm();
