@@ -262,6 +262,35 @@ public:
         return item;
     }
 
+    CharacterSelectDef CharacterSelect(const Value& v, const std::string& path) {
+        CharacterSelectDef c;
+        if (!r.ExpectObject(v, path)) return c;
+        Unknown(v, path, {"title", "window", "card", "lock", "flap", "cellSize", "spacing", "focusedScale",
+                          "unfocusedScale", "lerpingSpeed", "shade", "shadePercentage", "backward", "forward",
+                          "nextPatient", "doneText", "sounds"});
+        c.title = String(v, path, "title");
+        if (const Value* w = r.Object(v, path, "window")) c.window = Placed(*w, StrictReader::Join(path, "window"), true, {});
+        c.cardSprite = Name(v, path, "card");
+        c.lockSprite = Name(v, path, "lock");
+        c.flapSprite = Name(v, path, "flap");
+        c.cellSize = Size(v, path, "cellSize");
+        c.spacing = Float(v, path, "spacing");
+        r.AtLeast(path, "spacing", c.spacing, 0.0f);
+        for (auto [key, f] : {std::pair{"focusedScale", &c.focusedScale}, std::pair{"unfocusedScale", &c.unfocusedScale},
+                              std::pair{"lerpingSpeed", &c.lerpingSpeed}, std::pair{"shadePercentage", &c.shadePercentage}}) {
+            *f = Float(v, path, key);
+            r.Above(path, key, *f, 0.0f);
+        }
+        if (r.ok() && c.lerpingSpeed > 1.0f) r.Fail(StrictReader::Join(path, "lerpingSpeed"), "must be at most 1 (a share of the way)");
+        r.Read(v, path, "shade", c.shade);
+        c.backward = Button(v, path, "backward");
+        c.forward = Button(v, path, "forward");
+        c.nextPatient = Button(v, path, "nextPatient");
+        c.doneText = String(v, path, "doneText");
+        if (Has(v, "sounds")) r.Read(v, path, "sounds", c.sounds);
+        return c;
+    }
+
     MouthBacteriaDef MouthBacteria(const Value& v, const std::string& path) {
         MouthBacteriaDef m;
         if (!r.ExpectObject(v, path)) return m;
@@ -445,7 +474,7 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
         const Value& o = *doc;
         s.Unknown(o, "", {"referenceSize", "builtItems", "topLimit", "background", "characters", "face", "mouth",
                           "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds", "mouthBacteria",
-                          "bonePuzzle"});
+                          "bonePuzzle", "characterSelect"});
         d.referenceSize = s.Size(o, "", "referenceSize");
         r.Read(o, "", "builtItems", d.builtItems);
         r.NotEmpty("", "builtItems", d.builtItems.size());
@@ -558,6 +587,8 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
         if (r.ok() && s.Has(o, "bonePuzzle")) d.bonePuzzle = s.BonePuzzle(*json::Find(o, "bonePuzzle"), "bonePuzzle");
         if (r.ok() && !d.bonePuzzle && std::find(d.builtItems.begin(), d.builtItems.end(), 9) != d.builtItems.end())
             r.Fail("bonePuzzle", "complaint 9 is built but its puzzle is not described");
+        if (r.ok() && s.Has(o, "characterSelect"))
+            d.characterSelect = s.CharacterSelect(*json::Find(o, "characterSelect"), "characterSelect");
         if (r.ok()) CheckUniqueNames(r, d);
     }
     if (!r.ok()) {

@@ -160,6 +160,24 @@ struct BonePuzzleDef {
     PlacedDef window;
 };
 
+// The character-selection screen the standalone game opens on: a title, the window the carousel
+// shows through (what lies outside it is clipped), the cells and how the characters scale and grey
+// with their distance from the middle, the pictures of a cell and its lock, the arrows, and the
+// next-patient button a finished treatment brings up.
+struct CharacterSelectDef {
+    std::string title;
+    PlacedDef window;
+    std::string cardSprite, lockSprite, flapSprite;
+    glm::vec2 cellSize{300.0f, 400.0f};
+    float spacing = 60.0f;
+    float focusedScale = 1.0f, unfocusedScale = 0.6f, lerpingSpeed = 0.2f, shadePercentage = 0.6f;
+    bool shade = true;
+    ButtonDef backward, forward, nextPatient;
+    std::string doneText;
+    // Sounds of this screen beyond the treatment's own.
+    std::vector<std::string> sounds;
+};
+
 class DentistSceneData {
 public:
     static constexpr const char* kResource = "dentist/scene.json";
@@ -185,6 +203,7 @@ public:
     std::vector<std::string> sounds;
     std::optional<MouthBacteriaDef> mouthBacteria;
     std::optional<BonePuzzleDef> bonePuzzle;
+    std::optional<CharacterSelectDef> characterSelect;
 
     const ItemDef* item(int number) const;
     const TargetDef* target(std::string_view name) const;

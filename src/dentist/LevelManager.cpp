@@ -81,6 +81,7 @@ void LevelManager::DOStartGame(const MessageArgs* values) {
     static const std::vector<int> kGroupTrue = {1, 3, 5, 6}, kGroupFalse = {0, 2, 4};
     const std::vector<int>& candidates = group ? kGroupTrue : kGroupFalse;
     int index = candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    if (s_ChosenCharacter >= 0) index = s_ChosenCharacter;
     if (index >= characterCount) index = 0;
     OrchidGlobalVariables::selectedCharacterIndex = index;
 

@@ -53,6 +53,10 @@ public:
     // The complaint the next treatment takes instead of a draw (-1: draw), for `--complaint`.
     static int forcedComplaint() { return s_ForcedComplaint; }
     static void set_forcedComplaint(int item) { s_ForcedComplaint = item; }
+    // The patient a character-selection screen chose for the next treatment (-1: drawn as the
+    // hospital draws it).
+    static int chosenCharacter() { return s_ChosenCharacter; }
+    static void set_chosenCharacter(int index) { s_ChosenCharacter = index; }
 
     std::map<int, ProjectDoneProperty> projectData;
     std::vector<int> thisCharacterItemsIndices;
@@ -144,6 +148,7 @@ private:
     static inline LevelManager* s_LevelManager = nullptr;
     static inline bool s_AllItemsDone = false;
     static inline int s_ForcedComplaint = -1;
+    static inline int s_ChosenCharacter = -1;
     bool m_Leaving = false;
     bool m_MouthOpen = false;
     bool m_Opening = false;

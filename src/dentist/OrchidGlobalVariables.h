@@ -32,6 +32,14 @@ public:
 
     // Reads (or on a fresh install stores) the unlock list and resets the per-treatment flags.
     static void Initialise();
+    // Only the unlock list: reads it (storing the default on a fresh install) and finds the newest
+    // unlocked character. A stored list of another length is cut or filled with locked slots.
+    static void ReadCharacterLocks();
+    // The one rule both the selection screen and the unlock after a treatment follow: characters
+    // 0 and 1 are always unlocked; any other is unlocked when its entry is anything but "nein"
+    // ("ja", or whichever slot name an unlock wrote there). The newest unlocked character is the
+    // one before the first locked entry (from 2 on), or the last one when none is locked.
+    static bool IsCharacterUnlocked(int index);
 
     void Awake() override;
     void OnDestroy() override;

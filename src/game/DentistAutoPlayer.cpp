@@ -51,6 +51,7 @@ void DentistAutoPlayer::FixedUpdate() {
         PlayTreatment(*lm);
         return;
     }
+    if (!lm && PlayCharacterSelect()) return;
     if (m_Hand.held()) m_Hand.Release();
     m_Tool = nullptr;
     m_Target = nullptr;

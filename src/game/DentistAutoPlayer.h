@@ -48,6 +48,9 @@ private:
     // The X-ray tool's bone puzzle while it shows: carries each loose piece to the gap of its bone
     // index, then taps the close button once the puzzle is done. False when no puzzle shows.
     bool PlayBonePanel();
+    // The character selection while it shows: steps the carousel with its arrows to the newest
+    // unlocked patient and taps it. False when no selection shows.
+    bool PlayCharacterSelect();
 
     PointerHand m_Hand;
     DentistPopupPlayer m_Popups;

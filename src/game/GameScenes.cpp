@@ -8,6 +8,7 @@
 #include "framework/Scene_LoadCore.h"
 #include "hospital/HospitalLayout.h"
 #include "game/HospitalScene.h"
+#include "dentist/CharacterSelectScene.h"
 #include "dentist/DentistScene.h"
 #include "dentist/DentistSceneData.h"
 #include "minigames/DentistGameManager.h"
@@ -45,6 +46,7 @@ void RegisterGameContent() {
     engine::SceneManager::RegisterScene(SceneSplash::kSceneName, BuildSplashScene);
     engine::SceneManager::RegisterScene(kGameScene, BuildHospitalScene);
     engine::SceneManager::RegisterScene(DentistGameManager::kSceneName, [] { DentistGame::BuildDentistScene(); });
+    engine::SceneManager::RegisterScene(DentistGame::kCharacterSelectScene, [] { DentistGame::BuildCharacterSelectScene(); });
 }
 
 bool LoadGameAssets(std::string* error) {

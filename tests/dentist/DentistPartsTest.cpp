@@ -84,12 +84,13 @@ TEST_F(DentistPartsTest, ATargetDrawRespectsItsMinimumAndMaximum) {
 }
 
 TEST_F(DentistPartsTest, ThePatientsUnlockListStartsAndGrowsAsStored) {
-    // A fresh install stores the default list and starts from the first patient.
+    // A fresh install stores the default list; its newest unlocked patient is the second, as the
+    // selection screen shows it (so a treatment with that one unlocks the third at once).
     OrchidGlobalVariables::lastUnlockedCharacterIndex = 5;
     OrchidGlobalVariables::Initialise();
     EXPECT_EQ(engine::PlayerPrefs::GetString("Karakteri"), "ja,ja,nein,nein,nein,nein,nein,nein,nein,nein");
-    EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, 0);
-    // The next start reads it: the last "ja" before the first "nein".
+    EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, 1);
+    // The next start reads it the same: the last unlocked entry before the first "nein".
     OrchidGlobalVariables::Initialise();
     EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, 1);
 

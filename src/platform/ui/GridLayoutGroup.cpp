@@ -65,11 +65,13 @@ void GridLayoutGroup::SetLayout() {
                                 r.y + r.height - padding.z - static_cast<float>(row) * (cellSize.y + spacing.y));
         if (child->anchorMin() != glm::vec2(0.0f, 1.0f) || child->anchorMax() != glm::vec2(0.0f, 1.0f))
             child->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-        if (child->pivot() != glm::vec2(0.0f, 1.0f)) child->set_pivot({0.0f, 1.0f});
+        if (!keepChildPivots && child->pivot() != glm::vec2(0.0f, 1.0f)) child->set_pivot({0.0f, 1.0f});
         child->set_sizeDelta(cellSize);
-        // Anchored to the upper-left corner: the anchored position is the offset from it.
+        // Anchored to the upper-left corner: the anchored position is the offset from it (to the
+        // child's pivot, which sits that far into the cell).
         const glm::vec2 corner(r.x, r.y + r.height);
-        const glm::vec2 anchored = topLeft - corner;
+        const glm::vec2 pivot = child->pivot();
+        const glm::vec2 anchored = topLeft - corner + glm::vec2(pivot.x * cellSize.x, (pivot.y - 1.0f) * cellSize.y);
         if (child->anchoredPosition() != anchored) child->set_anchoredPosition(anchored);
     }
 }

@@ -25,6 +25,9 @@ public:
     Axis startAxis = Axis::horizontal;
     Constraint constraint = Constraint::flexible;
     int constraintCount = 2;
+    // Children keep their own pivot (placed so that their cell is the same): a carousel scales its
+    // cells about their centres. Off, every child's pivot becomes its upper-left corner.
+    bool keepChildPivots = false;
 
     // Places the children now.
     void SetLayout();

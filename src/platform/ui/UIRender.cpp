@@ -6,6 +6,7 @@
 #include "platform/HierarchyVersion.h"
 #include "platform/Transform.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -52,6 +53,8 @@ void ResetItem(UIDrawItem& item, const Graphic* g) {
     item.font.clear();
     item.vertices.clear();
     item.indices.clear();
+    item.clipped = false;
+    item.clipRect = Rect{};
 }
 
 }  // namespace
@@ -149,6 +152,14 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out, UIDrawScratch& scrat
                 hi = glm::max(hi, item.corners[k]);
             }
             item.screenRect = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+            if (ClipRect::ClipFor(g->transform(), cam, item.clipRect)) {
+                // Scrolled out of its view: nothing of it shows, so it is not handed on at all.
+                if (!Overlaps(item.screenRect, item.clipRect)) {
+                    --count;
+                    continue;
+                }
+                item.clipped = true;
+            }
             const glm::vec3 origin = toWorld(glm::vec2(0.0f));
             item.depth = cam ? glm::length(origin - cam->transform()->position()) : 0.0f;
             const glm::vec2 unitY = toScreen(toWorld(glm::vec2(0.0f, 1.0f))) - toScreen(origin);

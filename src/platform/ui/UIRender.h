@@ -53,6 +53,9 @@ struct UIDrawItem {
     // The mesh in screen pixels (z = depth), vertex colours with the item's alpha applied.
     std::vector<UIVertex> vertices;
     std::vector<int> indices;
+    // Under a ClipRect: draw only inside clipRect (screen pixels). Items wholly outside are left out.
+    bool clipped = false;
+    Rect clipRect{};
 };
 
 struct UICanvasDrawList {

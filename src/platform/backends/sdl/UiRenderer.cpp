@@ -109,7 +109,9 @@ void UiRenderer::BeginBatch(int width, int height) {
 void UiRenderer::Push(const Vertex& v, unsigned texture) {
     if (!texture) texture = m_White;
     const int at = static_cast<int>(m_Vertices.size());
-    if (m_Commands.empty() || m_Commands.back().texture != texture) m_Commands.push_back({texture, at, 0});
+    if (m_Commands.empty() || m_Commands.back().texture != texture || m_Commands.back().clipped != m_Clipped ||
+        (m_Clipped && !(m_Commands.back().clip == m_Clip)))
+        m_Commands.push_back({texture, at, 0, m_Clipped, m_Clip});
     m_Vertices.push_back(v);
     ++m_Commands.back().count;
 }
@@ -173,6 +175,8 @@ void UiRenderer::Label(const std::string& text, glm::vec2 lowerLeft, int pixelSi
 }
 
 void UiRenderer::DrawItem(const UIDrawItem& item) {
+    m_Clipped = item.clipped;
+    m_Clip = item.clipRect;
     switch (item.shape) {
         case UIShape::text:
             for (const TextPiece& p : item.text)
@@ -198,6 +202,7 @@ void UiRenderer::DrawItem(const UIDrawItem& item) {
             break;
         }
     }
+    m_Clipped = false;
     ++m_Drawn;
 }
 
@@ -221,10 +226,24 @@ void UiRenderer::EndBatch() {
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Capacity), nullptr, GL_STREAM_DRAW);
     }
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_Vertices.data());
+    bool scissor = false;
     for (const Command& c : m_Commands) {
+        if (c.clipped != scissor) {
+            if (c.clipped) gl::Enable(GL_SCISSOR_TEST);
+            else gl::Disable(GL_SCISSOR_TEST);
+            scissor = c.clipped;
+        }
+        if (c.clipped) {
+            // Whole pixels that the clip covers at least half of, as the rasterizer decides for edges.
+            const int x0 = static_cast<int>(std::lround(c.clip.x)), y0 = static_cast<int>(std::lround(c.clip.y));
+            const int x1 = static_cast<int>(std::lround(c.clip.x + c.clip.width));
+            const int y1 = static_cast<int>(std::lround(c.clip.y + c.clip.height));
+            gl::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        }
         gl::BindTexture(GL_TEXTURE_2D, c.texture);
         gl::DrawArrays(GL_TRIANGLES, c.first, c.count);
     }
+    if (scissor) gl::Disable(GL_SCISSOR_TEST);
     gl::BindVertexArray(0);
     gl::Disable(GL_BLEND);
     m_Vertices.clear();

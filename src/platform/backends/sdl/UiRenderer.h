@@ -64,7 +64,12 @@ private:
     struct Command {
         unsigned texture;
         int first, count;
+        bool clipped;
+        Rect clip;  // screen pixels, origin bottom left (what a scissor box takes)
     };
+    // The clip the next pushed vertices draw under (DrawItem sets it from the item).
+    bool m_Clipped = false;
+    Rect m_Clip{};
     unsigned m_Program = 0, m_Vao = 0, m_Vbo = 0, m_White = 0;
     int m_uScreen = -1, m_uTex = -1;
     std::size_t m_Capacity = 0;

@@ -1,0 +1,367 @@
+// The character selection over the running hospital: the carousel settles on the nearest patient
+// from wherever it was let go (but not while a fling is still fast), an arrow takes one press per
+// pause, the arrows show whether there is anything further, locked patients cannot be chosen, and
+// the screen's locks and the unlock after a treatment read the stored list by one rule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/FrameSteps.h"
+#include "support/HospitalGameFixture.h"
+#include "dentist/CharacterSelectScene.h"
+#include "dentist/DentistSceneData.h"
+#include "dentist/LevelSelectManager.h"
+#include "dentist/OrchidGlobalVariables.h"
+#include "dentist/OrchidMenuManager.h"
+#include "dentist/ScrollRectSnapController.h"
+#include "framework/SoundManager.h"
+#include "platform/Animator.h"
+#include "platform/AudioManager.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "dentist/LevelManager.h"
+#include "game/DentistAutoPlayer.h"
+#include "game/DentistScenario.h"
+#include "game/PointerHand.h"
+
+namespace {
+
+using DentistGame::LevelSelectManager;
+using DentistGame::OrchidGlobalVariables;
+using DentistGame::ScrollRectSnapController;
+using engine::GameObject;
+
+std::vector<std::string> PlayingSounds() {
+    std::vector<std::string> names;
+    if (SoundManager* sm = SoundManager::Current())
+        if (engine::AudioController* c = sm->controller())
+            for (engine::AudioObject* o : c->Playing()) names.push_back(o->itemName());
+    return names;
+}
+
+bool Playing(const std::string& name) {
+    const auto names = PlayingSounds();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class CharacterSelectTest : public testing_support::HospitalGameTest {
+protected:
+    LevelSelectManager* lsm = nullptr;
+    ScrollRectSnapController* snap = nullptr;
+    engine::ScrollView* scroll = nullptr;
+
+    void TearDown() override {
+        engine::Input::Reset();
+        HospitalGameTest::TearDown();
+    }
+    void Start() override {
+        wardwalk::RegisterGameContent();
+        HospitalGameTest::Start();
+    }
+    // Opens the selection over the hospital, as the standalone game does, and lets it settle.
+    void Open() {
+        engine::SceneManager::LoadScene(DentistGame::kCharacterSelectScene, engine::LoadSceneMode::Additive);
+        Step(2);
+        lsm = LevelSelectManager::lsm();
+        ASSERT_NE(lsm, nullptr);
+        snap = GameObject::FindObjectOfType<ScrollRectSnapController>();
+        ASSERT_NE(snap, nullptr);
+        ASSERT_TRUE(snap->ready());
+        scroll = snap->scrollView();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(Settle());
+    }
+    static void Step(int n = 1) { testing_support::StepFrames(n); }
+    // Until it stands on a character, and one frame more (the sizes follow a frame behind).
+    bool Settle(int limit = 600) {
+        Step();
+        const bool settled = testing_support::StepFramesUntil(
+            [this] { return !snap->lerping && scroll->velocity() == glm::vec2(0.0f); }, limit);
+        Step();
+        return settled && !snap->lerping;
+    }
+    float Snap(int k) const { return snap->snapPositions[static_cast<std::size_t>(k)]; }
+    void PlaceAt(float x) {
+        auto* rt = engine::RectTransform::Of(snap->gameObject());
+        rt->set_anchoredPosition({x, rt->anchoredPosition().y});
+    }
+    // A tap on an object's middle: press one frame, let go the next.
+    void Tap(GameObject* go) {
+        glm::vec2 at;
+        ASSERT_TRUE(PointerHand::ScreenCentre(go, at)) << go->name();
+        auto& s = engine::Input::Mutable();
+        s.mouse = at;
+        s.held[0] = true, s.down[0] = true;
+        Step();
+        s.held[0] = false, s.up[0] = true;
+        Step();
+    }
+    GameObject* Cell(int k) const { return lsm->listOfLevels[static_cast<std::size_t>(k)]->transform()->parent()->gameObject(); }
+    bool LockShown(int k) const {
+        engine::Transform* lock = Cell(k)->transform()->Find("LockImage");
+        auto* img = lock ? lock->gameObject()->GetComponent<engine::Image>() : nullptr;
+        return img && img->isActiveAndEnabled();
+    }
+};
+
+TEST_F(CharacterSelectTest, LetGoAnywhereItSettlesOnTheNearestCharacter) {
+    Open();
+    const float t = snap->currentCharCheckTemp;  // half a step
+    const int n = static_cast<int>(snap->snapPositions.size());
+    ASSERT_EQ(n, 7);
+    struct Case {
+        const char* where;
+        float x;
+        int expect;
+    } cases[] = {
+        {"far past the first", Snap(0) + 3 * t, 0},
+        {"just short of half a step before the first", Snap(0) + t - 1, 0},
+        {"on the third", Snap(2), 2},
+        {"nearer the third than the fourth", Snap(2) - t + 2, 2},
+        {"nearer the fourth than the third", Snap(3) + t - 2, 3},
+        {"a hair before the fifth", Snap(4) + 0.5f, 4},
+        {"half a step past the last", Snap(6) - t, 6},
+        {"far past the last", Snap(6) - 4 * t, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        PlaceAt(c.x);
+        scroll->StopMovement();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(snap->currentCharacter, c.expect);
+        EXPECT_FLOAT_EQ(snap->ListPosition(), Snap(c.expect));
+        // The middle one is drawn full size, its neighbours at the small size.
+        EXPECT_NEAR(Cell(c.expect)->transform()->localScale().x, snap->focusedElementScale, 1e-4f);
+        if (c.expect > 0) {
+            EXPECT_NEAR(Cell(c.expect - 1)->transform()->localScale().x, snap->unfocusedElementsScale, 1e-4f);
+        }
+    }
+}
+
+TEST_F(CharacterSelectTest, AFlingStillFasterThanTheSnapSpeedDoesNotSettle) {
+    Open();
+    scroll->set_velocity({-2500.0f, 0.0f});
+    bool started = false;
+    int fastFrames = 0;
+    for (int i = 0; i < 400 && !started; ++i) {
+        const float v = std::fabs(scroll->velocity().x);  // what the carousel reads this frame
+        Step();
+        if (snap->lerping) {
+            started = true;
+            EXPECT_LT(v, ScrollRectSnapController::kSnapSpeed) << "settled while still fast";
+        } else {
+            EXPECT_GE(v, ScrollRectSnapController::kSnapSpeed) << "slow, and not settling";
+            ++fastFrames;
+        }
+    }
+    ASSERT_TRUE(started);
+    EXPECT_GT(fastFrames, 30);
+    ASSERT_TRUE(Settle());
+    EXPECT_GT(snap->currentCharacter, 1) << "the fling carried it along";
+    EXPECT_FLOAT_EQ(snap->ListPosition(), Snap(snap->currentCharacter));
+}
+
+TEST_F(CharacterSelectTest, AnArrowTakesOnePressPerPause) {
+    Open();
+    GameObject* forward = snap->forwardButton.get();
+    GameObject* backward = snap->backwardButton.get();
+    ASSERT_EQ(snap->currentCharacter, 0);
+    Tap(forward);
+    Step(6);  // 0.13 s in all
+    Tap(forward);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(snap->currentCharacter, 1) << "two presses within 0.4 s move one character";
+    EXPECT_FLOAT_EQ(snap->ListPosition(), Snap(1));
+    Step(30);
+    Tap(forward);
+    ASSERT_TRUE(Settle());
+    Step(30);
+    Tap(forward);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(snap->currentCharacter, 3);
+    Step(30);
+    Tap(backward);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(snap->currentCharacter, 2);
+}
+
+TEST_F(CharacterSelectTest, TheArrowsShowWhetherThereIsAnythingFurther) {
+    Open();
+    snap->lerpingSpeed = 0.0f;  // held where it is placed
+    const float half = snap->spacing * 0.5f;
+    auto active = [](GameObject* b) { return b->GetComponent<engine::Button>()->interactable(); };
+    struct Case {
+        float x;
+        bool backward, forward;
+    } cases[] = {
+        {Snap(0), false, true},        {Snap(0) - half + 1, false, true}, {Snap(0) - half - 1, true, true},
+        {Snap(3), true, true},         {Snap(6) + half + 1, true, true},  {Snap(6) + half - 1, true, false},
+        {Snap(6), true, false},
+    };
+    for (const Case& c : cases) {
+        PlaceAt(c.x);
+        Step();
+        EXPECT_EQ(active(snap->backwardButton.get()), c.backward) << c.x;
+        EXPECT_EQ(active(snap->forwardButton.get()), c.forward) << c.x;
+        const float alpha = snap->forwardButton->GetComponent<engine::Image>()->color().a;
+        EXPECT_FLOAT_EQ(alpha, c.forward ? 1.0f : 0.3f) << c.x;
+    }
+}
+
+TEST_F(CharacterSelectTest, ALockedPatientCannotBeChosenAndAnUnlockedOneStartsTheCurtain) {
+    Open();
+    std::optional<int> chosen;
+    lsm->onCharacterChosen = [&](int k) { chosen = k; };
+    // Patient 3 is locked on a fresh install: its card shakes, the wrong-choice sound plays, the
+    // index is stored, and nothing else happens.
+    ASSERT_TRUE(LockShown(3));
+    PlaceAt(Snap(3));
+    ASSERT_TRUE(Settle());
+    Tap(lsm->listOfLevels[3].get());
+    EXPECT_EQ(OrchidGlobalVariables::selectedCharacterIndex, 3);
+    EXPECT_TRUE(Cell(3)->GetComponent<engine::Animator>()->IsInState("CharacterLocked"));
+    EXPECT_TRUE(Playing("WrongFruitBlenderedSound"));
+    EXPECT_FALSE(lsm->choosing());
+    Step(300);
+    EXPECT_FALSE(chosen.has_value());
+
+    // Patient 9 has no card: choosing it only stores the index.
+    lsm->SelectCharacter(9);
+    EXPECT_EQ(OrchidGlobalVariables::selectedCharacterIndex, 9);
+    EXPECT_FALSE(lsm->choosing());
+    EXPECT_FALSE(Playing("CharacterSelected"));
+    EXPECT_TRUE(lsm->gameObject()->GetComponent<engine::GraphicRaycaster>()->enabled());
+
+    // Patient 1 is open: chosen, the screen stops taking touches, and once the curtain is down the
+    // choice is handed on.
+    PlaceAt(Snap(1));
+    ASSERT_TRUE(Settle());
+    Tap(lsm->listOfLevels[1].get());
+    EXPECT_EQ(OrchidGlobalVariables::selectedCharacterIndex, 1);
+    EXPECT_TRUE(lsm->choosing());
+    EXPECT_TRUE(Playing("CharacterSelected"));
+    EXPECT_FALSE(lsm->gameObject()->GetComponent<engine::GraphicRaycaster>()->enabled());
+    Step(60);
+    EXPECT_FALSE(chosen.has_value()) << "not before the pause and the curtain";
+    ASSERT_TRUE(testing_support::StepFramesUntil([&] { return chosen.has_value(); }, 240));
+    EXPECT_EQ(*chosen, 1);
+    auto* curtain = lsm->menuManager->loadingHolder.get();
+    EXPECT_TRUE(curtain->blocksRaycasts());
+    EXPECT_TRUE(curtain->transform()->GetChild(0)->gameObject()->GetComponent<engine::Animator>()->IsInState("LoadingDown"));
+}
+
+// The stored list, however it was written, gives the screen's locks and the newest patient; the
+// unlock after a treatment with that patient opens exactly the next one on the screen.
+TEST_F(CharacterSelectTest, TheScreensLocksAndTheUnlockAfterATreatmentReadTheListAlike) {
+    struct Case {
+        const char* stored;  // nullptr: a fresh install
+        std::vector<int> open;
+        int newest;
+        int afterUnlock;  // the newest once a treatment with the newest has unlocked the next
+    } cases[] = {
+        {nullptr, {0, 1}, 1, 2},
+        {"ja,ja,bugi,nein,nein,nein,nein,nein,nein,nein", {0, 1, 2}, 2, 3},     // as the unlock writes it
+        {"ja,ja,sugi,bugi,nein,nein,nein,nein,nein,nein", {0, 1, 2, 3}, 3, 4},  // names one slot along
+        {"ja,ja,ja,ja,ja,ja,ja,ja,ja,gazmen", {0, 1, 2, 3, 4, 5, 6}, 9, 9},
+        {"ja,ja,nein", {0, 1}, 1, 2},                                           // short: the rest locked
+        {"ja,nein,nein,nein,nein,nein,nein,nein,nein,nein", {0, 1}, 1, 2},      // the first two always open
+        {" ja , ja , botko ,nein", {0, 1, 2}, 2, 3},
+        {"", {0, 1}, 1, 2},
+        // An empty entry is locked; an entry after it stays open, and filling the gap joins them.
+        {"ja,ja,,smotko,nein", {0, 1, 3}, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "fresh");
+        engine::SceneManager::UnloadSceneAsync(DentistGame::kCharacterSelectScene);
+        Step(5);
+        engine::PlayerPrefs::DeleteKey(OrchidGlobalVariables::kCharacterKey);
+        if (c.stored) engine::PlayerPrefs::SetString(OrchidGlobalVariables::kCharacterKey, c.stored);
+        Open();
+        EXPECT_EQ(OrchidGlobalVariables::characterLocks.size(), 10u);
+        EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, c.newest);
+        for (int k = 0; k < 7; ++k) {
+            const bool open = std::find(c.open.begin(), c.open.end(), k) != c.open.end();
+            EXPECT_EQ(LockShown(k), !open) << "patient " << k;
+        }
+        if (!c.stored) {
+            EXPECT_EQ(engine::PlayerPrefs::GetString(OrchidGlobalVariables::kCharacterKey), OrchidGlobalVariables::kDefaultLocks);
+        }
+        if (c.newest >= 9) continue;
+        // A treatment with the newest patient, then the next-patient button: the next one opens.
+        OrchidGlobalVariables::selectedCharacterIndex = c.newest;
+        lsm->menuManager->NextPatientPressed();
+        engine::SceneManager::UnloadSceneAsync(DentistGame::kCharacterSelectScene);
+        Step(5);
+        Open();
+        EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, c.afterUnlock);
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(LockShown(k), k > c.afterUnlock) << "after the unlock, patient " << k;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The standalone game as a person plays it, round after round: the selection, the chosen
+// patient's treatment, the next-patient button after it (which unlocks the next patient), and the
+// selection again with that patient open. The automatic player's hand does the tapping.
+class CharacterSelectRoundsTest : public CharacterSelectTest {
+protected:
+    void BeforeStart() override {
+        DentistScenario::set_enabled(true);
+        DentistGame::LevelManager::set_forcedComplaint(DentistGame::LevelManager::T_CorrectTooth);
+    }
+    void TearDown() override {
+        DentistScenario::ResetForTests();
+        DentistGame::LevelManager::set_forcedComplaint(-1);
+        CharacterSelectTest::TearDown();
+    }
+};
+
+TEST_F(CharacterSelectRoundsTest, AFinishedTreatmentBringsTheNextPatientButtonWhichOpensTheNextPatient) {
+    GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->takeMiniGames = false;
+    using DentistGame::LevelManager;
+    // Round one: the newest patient of a fresh install is the second.
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return LevelManager::levelManager() != nullptr; }, 1200));
+    EXPECT_EQ(OrchidGlobalVariables::selectedCharacterIndex, 1);
+    Step(10);
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName(DentistGame::kCharacterSelectScene).isLoaded())
+        << "the selection went once the treatment was up";
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return DentistScenario::result().has_value(); }, 6000));
+    EXPECT_TRUE(*DentistScenario::result());
+    // Back on the selection, the button first; it unlocks the third patient and shows the screen
+    // afresh with that patient open.
+    ASSERT_TRUE(testing_support::StepFramesUntil(
+        [] {
+            LevelSelectManager* l = LevelSelectManager::lsm();
+            return l && l->nextPatientPanel && l->nextPatientPanel->activeInHierarchy();
+        },
+        600));
+    // By reference, not address: the new screen's manager may take the old one's memory.
+    const engine::ObjectRef<LevelSelectManager> first(LevelSelectManager::lsm());
+    ASSERT_TRUE(testing_support::StepFramesUntil([&first] { return LevelSelectManager::lsm() && !first; }, 600));
+    EXPECT_EQ(engine::PlayerPrefs::GetString(OrchidGlobalVariables::kCharacterKey),
+              "ja,ja,bugi,nein,nein,nein,nein,nein,nein,nein");
+    lsm = LevelSelectManager::lsm();
+    EXPECT_FALSE(lsm->nextPatientPanel->activeInHierarchy());
+    EXPECT_FALSE(LockShown(2));
+    EXPECT_TRUE(LockShown(3));
+    // Round two: the hand goes to the newly opened patient, and that one is treated.
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return LevelManager::levelManager() != nullptr; }, 1200));
+    EXPECT_EQ(OrchidGlobalVariables::selectedCharacterIndex, 2);
+}
+
+}  // namespace
