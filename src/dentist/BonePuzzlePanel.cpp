@@ -1,5 +1,7 @@
 #include "dentist/BonePuzzlePanel.h"
 
+#include <algorithm>
+
 #include "dentist/BonePuzzle.h"
 #include "dentist/DentistSceneParts.h"
 #include "dentist/HoldItemOverItem.h"
@@ -13,6 +15,7 @@
 #include "platform/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasPhysics.h"
+#include "platform/ui/ClipRect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -103,7 +106,11 @@ GameObject* BuildPiece(const BonePartDef& def, const BonePuzzleDef& puzzle, Tran
 // of the teeth, kept over the mouth by the Rendgen, and the rim drawn over the window's edge.
 void DressViewer(const DentistSceneData& d, const BonePuzzleDef& def, HoldItemOverItem* xray) {
     GameObject* go = xray->gameObject();
-    GameObject* window = Holder("Window", go->transform(), def.window.position, def.window.size);
+    // Only what lies behind the window shows: the clip keeps inside the rim's rounded corners, which
+    // a square clip the rim's size would leave showing.
+    const glm::vec2 inset(std::min(def.window.size.x, def.window.size.y) * 0.13f);
+    GameObject* window = Holder("Window", go->transform(), def.window.position, def.window.size - 2.0f * inset);
+    window->AddComponent<engine::ClipRect>();
     GameObject* bones = Holder("Bones", window->transform(), {0, 0}, def.viewer.size);
     // The Rendgen keeps the bones holder on the bar's centre plus the window's place: the picture
     // sits from there on the open mouth.

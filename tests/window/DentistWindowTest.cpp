@@ -191,6 +191,50 @@ TEST_P(DentistWindowTest, TheBacteriaHuntUnderTheLight) {
     EXPECT_LT(glm::distance(light, bug), h * 0.2f);
 }
 
+// The X-ray viewer carried over the mouth: its window shows the bones (the blue film and the pale
+// teeth of the X-ray picture), and right beside its rim the mouth is seen as it is.
+TEST_P(DentistWindowTest, TheXRayViewerRevealsTheBonesBehindIt) {
+    engine::Random::InitState(5);
+    auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    LevelManager::set_forcedComplaint(LevelManager::T_XRay);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    engine::GameObject* window = nullptr;
+    engine::GameObject* mouth = nullptr;
+    const float unit = GetParam().h / 720.0f;
+    ASSERT_TRUE(RunFrames([&] {
+        engine::GameObject* tool = engine::GameObject::Find("Item9");
+        if (!tool || !LevelManager::levelManager() || !LevelManager::levelManager()->mouthOpen()) return false;
+        window = tool->transform()->Find("Window")->gameObject();
+        mouth = engine::GameObject::Find("Injuries");
+        glm::vec2 at, middle;
+        PointerHand::ScreenCentre(window, at);
+        PointerHand::ScreenCentre(mouth, middle);
+        // Over the open mouth, on its way to the cracked tooth.
+        const glm::vec2 off = (at - middle) / unit;
+        return tool->GetComponent<DentistGame::ItemDragScript>()->isHoldingItem && std::abs(off.x) < 230.0f &&
+               std::abs(off.y) < 120.0f;
+    }, 60 * 30)) << "the hand is at " << autoHand->doing();
+    Shot("xray-viewer");
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> pixels = backend->Capture(&w, &h);
+    auto rgb = [&](glm::vec2 p) {
+        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+        const std::uint8_t* px = &pixels[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+        return glm::ivec3(px[0], px[1], px[2]);
+    };
+    glm::vec2 at;
+    ASSERT_TRUE(PointerHand::ScreenCentre(window, at));
+    const float half = 48.0f * unit;  // the window is 97 units wide
+    for (float dx : {-0.5f, 0.0f, 0.5f}) {
+        const glm::ivec3 in = rgb(at + glm::vec2(dx * half, -0.3f * half));
+        EXPECT_GT(in.z, in.x + 10) << "inside the window at " << dx << ": not the X-ray film";
+    }
+    for (float dx : {-1.0f, 1.0f}) {
+        const glm::ivec3 out = rgb(at + glm::vec2(dx * half * 1.7f, 0.0f));
+        EXPECT_GE(out.x, out.z) << "beside the window at " << dx << ": the X-ray shows outside it";
+    }
+}
+
 // The X-ray tool's bone puzzle half done: a piece sits in its gap, the next is carried by the
 // automatic player's pointer, and the gaps still open show dark on the film.
 TEST_P(DentistWindowTest, TheBonePuzzleHalfDone) {
