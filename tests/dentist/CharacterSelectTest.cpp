@@ -12,15 +12,14 @@
 
 #include "support/FrameSteps.h"
 #include "support/HospitalGameFixture.h"
+#include "support/PlayingSounds.h"
 #include "dentist/CharacterSelectScene.h"
 #include "dentist/DentistSceneData.h"
 #include "dentist/LevelSelectManager.h"
 #include "dentist/OrchidGlobalVariables.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/ScrollRectSnapController.h"
-#include "framework/SoundManager.h"
 #include "platform/Animator.h"
-#include "platform/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
@@ -44,18 +43,7 @@ using DentistGame::OrchidGlobalVariables;
 using DentistGame::ScrollRectSnapController;
 using engine::GameObject;
 
-std::vector<std::string> PlayingSounds() {
-    std::vector<std::string> names;
-    if (SoundManager* sm = SoundManager::Current())
-        if (engine::AudioController* c = sm->controller())
-            for (engine::AudioObject* o : c->Playing()) names.push_back(o->itemName());
-    return names;
-}
-
-bool Playing(const std::string& name) {
-    const auto names = PlayingSounds();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+bool Playing(const std::string& name) { return testing_support::IsPlaying(name); }
 
 class CharacterSelectTest : public testing_support::HospitalGameTest {
 protected:
