@@ -110,8 +110,13 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     const float rim = std::min(24.0f, c.window.size.x * 0.05f);
     GameObject* clip = Holder("Clip", window->transform(), {0, 0}, c.window.size - glm::vec2(2.0f * rim, 0.0f));
     clip->AddComponent<engine::ClipRect>();
+    // The whole window takes the drag (an unseen surface), not only the cards; the row's ends are
+    // measured against the one-cell viewport.
+    auto* surface = clip->AddComponent<engine::Image>();
+    surface->set_color({1.0f, 1.0f, 1.0f, 0.0f});
+    auto* scroll = clip->AddComponent<engine::ScrollView>();
     GameObject* viewport = Holder("Viewport", clip->transform(), {0, 0}, c.cellSize);
-    auto* scroll = viewport->AddComponent<engine::ScrollView>();
+    scroll->set_viewport(RectTransform::Of(viewport));
     GameObject* contentGo = Holder("Content", viewport->transform(), {0, 0}, c.cellSize);
     auto* grid = contentGo->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = c.cellSize;

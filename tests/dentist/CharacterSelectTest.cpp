@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
@@ -137,6 +138,34 @@ TEST_F(CharacterSelectTest, LetGoAnywhereItSettlesOnTheNearestCharacter) {
             EXPECT_NEAR(Cell(c.expect - 1)->transform()->localScale().x, snap->unfocusedElementsScale, 1e-4f);
         }
     }
+}
+
+TEST_F(CharacterSelectTest, ADragAnywhereInTheWindowCarriesTheRowAndItSettlesWhereLetGo) {
+    Open();
+    auto rectOf = [](GameObject* go) { return engine::RectTransform::Of(go)->GetScreenRect(nullptr); };
+    const engine::Rect first = rectOf(lsm->listOfLevels[0].get()), second = rectOf(lsm->listOfLevels[1].get());
+    const float step = (second.x + second.width * 0.5f) - (first.x + first.width * 0.5f);
+    // From the empty window between the first two cards, 1.3 patients to the left, slowly, then
+    // held still a moment before letting go.
+    const glm::vec2 from((first.x + first.width + second.x) * 0.5f, first.y + first.height * 0.5f);
+    ASSERT_EQ(engine::EventSystem::RaycastTop(from).gameObject->name(), "Clip") << "the window's surface is under the pointer";
+    auto& in = engine::Input::Mutable();
+    in.mouse = from;
+    in.held[0] = true, in.down[0] = true;
+    Step();
+    for (int i = 1; i <= 60; ++i) {
+        in.mouse = from - glm::vec2(step * 1.3f * static_cast<float>(i) / 60.0f, 0.0f);
+        Step();
+    }
+    EXPECT_TRUE(scroll->dragging());
+    EXPECT_EQ(snap->currentCharacter, 1) << "the row followed the finger";
+    Step(30);
+    in.held[0] = false, in.up[0] = true;
+    Step();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(snap->currentCharacter, 1);
+    EXPECT_FLOAT_EQ(snap->ListPosition(), Snap(1));
+    EXPECT_FALSE(lsm->choosing()) << "a drag is not a choice";
 }
 
 TEST_F(CharacterSelectTest, AFlingStillFasterThanTheSnapSpeedDoesNotSettle) {
