@@ -382,3 +382,29 @@ TEST_F(CharacterSelectRoundsTest, AFinishedTreatmentBringsTheNextPatientButtonWh
 }
 
 }  // namespace
+
+namespace {
+
+// Content that describes no selection screen: the standalone game draws the patient as the
+// hospital does, rather than waiting for a screen that never comes.
+class NoSelectionScreenTest : public CharacterSelectRoundsTest {
+protected:
+    void BeforeStart() override {
+        CharacterSelectRoundsTest::BeforeStart();
+        DentistGame::DentistSceneData data = *DentistGame::DentistSceneData::GetInstance();
+        data.characterSelect.reset();
+        DentistGame::DentistSceneData::SetInstanceForTests(std::move(data));
+    }
+    void TearDown() override {
+        CharacterSelectRoundsTest::TearDown();
+        DentistGame::DentistSceneData::ResetForTests();
+    }
+};
+
+TEST_F(NoSelectionScreenTest, TheScenarioGoesStraightIntoATreatment) {
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return DentistGame::LevelManager::levelManager() != nullptr; }, 600));
+    EXPECT_EQ(LevelSelectManager::lsm(), nullptr);
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName(DentistGame::kCharacterSelectScene).isLoaded());
+}
+
+}  // namespace
