@@ -157,7 +157,7 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     done->AddComponent<engine::Image>()->set_color({0.0f, 0.0f, 0.0f, 0.45f});
     engine::Image* panel = Picture("Body", done->transform(), "popup_panel", {0, 0}, {560, 320}, true);
     panel->preserveAspect = false;
-    Label("Text", panel->transform(), c.doneText, {0, 60}, {520, 60}, 32, {0.2f, 0.25f, 0.35f, 1});
+    Label("Text", panel->transform(), c.doneText, {0, 45}, {520, 60}, 32, {0.2f, 0.25f, 0.35f, 1});
     engine::Button* next = MakeButton(c.nextPatient, panel->transform());
     next->onClick.AddListener([] {
         if (LevelSelectManager* m = LevelSelectManager::lsm()) m->NextPatient();
