@@ -169,6 +169,8 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     RectTransform::Of(loading)->Stretch();
     auto* curtainGroup = loading->AddComponent<engine::CanvasGroup>();
     curtainGroup->set_blocksRaycasts(false);
+    // While the curtain blocks, the whole screen takes no touch, wherever the sheet is.
+    loading->AddComponent<engine::Image>()->set_color({0.0f, 0.0f, 0.0f, 0.0f});
     GameObject* curtain = engine::CreateUIObject("Curtain", loading->transform());
     RectTransform::Of(curtain)->Stretch();
     auto* sheet = curtain->AddComponent<engine::Image>();

@@ -59,9 +59,13 @@ protected:
     void Start() override {
         wardwalk::RegisterGameContent();
         HospitalGameTest::Start();
+        // The process-wide flags as a fresh start of the dentist screens leaves them.
+        OrchidGlobalVariables::playLoadingDepart = false;
+        OrchidGlobalVariables::playCharacterUnlockAnimation = false;
     }
-    // Opens the selection over the hospital, as the standalone game does, and lets it settle.
-    void Open() {
+    // Opens the selection over the hospital, as the standalone game does, and (unless asked not
+    // to) lets it settle.
+    void Open(bool settle = true) {
         engine::SceneManager::LoadScene(DentistGame::kCharacterSelectScene, engine::LoadSceneMode::Additive);
         Step(2);
         lsm = LevelSelectManager::lsm();
@@ -71,7 +75,7 @@ protected:
         ASSERT_TRUE(snap->ready());
         scroll = snap->scrollView();
         ASSERT_NE(scroll, nullptr);
-        ASSERT_TRUE(Settle());
+        if (settle) ASSERT_TRUE(Settle());
     }
     static void Step(int n = 1) { testing_support::StepFrames(n); }
     // Until it stands on a character, and one frame more (the sizes follow a frame behind).
@@ -322,8 +326,15 @@ TEST_F(CharacterSelectTest, TheScreensLocksAndTheUnlockAfterATreatmentReadTheLis
         lsm->menuManager->NextPatientPressed();
         engine::SceneManager::UnloadSceneAsync(DentistGame::kCharacterSelectScene);
         Step(5);
-        Open();
+        Open(false);
         EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, c.afterUnlock);
+        // The newly opened patient loses its padlock in view, the screen held from touches until
+        // then; every other lock is as the list says.
+        auto* curtain = lsm->menuManager->loadingHolder.get();
+        EXPECT_TRUE(LockShown(c.afterUnlock));
+        EXPECT_TRUE(curtain->blocksRaycasts());
+        ASSERT_TRUE(testing_support::StepFramesUntil([curtain] { return !curtain->blocksRaycasts(); }, 240));
+        EXPECT_FALSE(OrchidGlobalVariables::playCharacterUnlockAnimation);
         for (int k = 0; k < 7; ++k) EXPECT_EQ(LockShown(k), k > c.afterUnlock) << "after the unlock, patient " << k;
     }
 }
@@ -374,6 +385,10 @@ TEST_F(CharacterSelectRoundsTest, AFinishedTreatmentBringsTheNextPatientButtonWh
               "ja,ja,bugi,nein,nein,nein,nein,nein,nein,nein");
     lsm = LevelSelectManager::lsm();
     EXPECT_FALSE(lsm->nextPatientPanel->activeInHierarchy());
+    // Its padlock comes off in view once the curtain has lifted.
+    EXPECT_TRUE(LockShown(2));
+    auto* curtain = lsm->menuManager->loadingHolder.get();
+    ASSERT_TRUE(testing_support::StepFramesUntil([curtain] { return !curtain->blocksRaycasts(); }, 240));
     EXPECT_FALSE(LockShown(2));
     EXPECT_TRUE(LockShown(3));
     // Round two: the hand goes to the newly opened patient, and that one is treated.
