@@ -43,7 +43,7 @@ engine::AnimatorState Channel(std::string name, float length, bool loop, GameObj
 
 // One patient on its card: the face in the patient's skin, the hair, the closed mouth.
 GameObject* BuildCell(const DentistSceneData& d, const CharacterSelectDef& c, int index, Transform* content,
-                      LevelSelectManager* lsm, engine::Image*& card) {
+                      engine::Image*& card) {
     const CharacterDef& who = d.characters[static_cast<std::size_t>(index)];
     GameObject* cell = Holder("Character" + std::to_string(index), content, {0, 0}, c.cellSize);
     card = Picture("Button", cell->transform(), c.cardSprite, {0, 0}, c.cellSize, true);
@@ -64,7 +64,6 @@ GameObject* BuildCell(const DentistSceneData& d, const CharacterSelectDef& c, in
     Picture("MouthClosed", ct, d.mouthClosed.sprite, centre + d.mouthClosed.position * k, d.mouthClosed.size * k);
     engine::Image* lock = Picture("LockImage", cell->transform(), c.lockSprite, {0, -c.cellSize.y * 0.1f}, {120, 100});
     engine::Image* flap = Picture("Klapa", lock->transform(), c.flapSprite, {0, 78}, {80, 70});
-    (void)flap;
     auto* l = cell->AddComponent<CharacterLock>();
     l->lockIndex = index;
     l->lockType = index < 2 ? 0 : 1;
@@ -77,7 +76,6 @@ GameObject* BuildCell(const DentistSceneData& d, const CharacterSelectDef& c, in
                         "CharacterIdle"));
     a->AddState(Channel("CharacterUnlocked", 0.6f, false, flap->gameObject(), P::localPosition, glm::vec3(0.0f),
                         glm::vec3(0, 40.0f, 0), 0.5f, "CharacterIdle"));
-    (void)lsm;
     return cell;
 }
 
@@ -95,26 +93,14 @@ void BuildCharacterSelectScene() {
 void BuildCharacterSelectScene(const DentistSceneData& d) {
     if (!d.characterSelect) return;
     const CharacterSelectDef& c = *d.characterSelect;
-    // Above the hospital's HUD, below the loading screen, like the treatment screen.
-    GameObject* root = engine::CreateUIObject("Canvas");
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::screenSpaceOverlay;
-    canvas->sortingOrder = 500;
-    canvas->uiScaleMode = engine::ScaleMode::scaleWithScreenSize;
-    canvas->referenceResolution = d.referenceSize;
-    canvas->matchWidthOrHeight = 0.5f;
+    GameObject* root = ScreenCanvas(d);
     auto* raycaster = root->AddComponent<engine::GraphicRaycaster>();
     auto* sounds = root->AddComponent<OrchidSoundManager>();
     sounds->sounds = d.sounds;
     sounds->sounds.insert(sounds->sounds.end(), c.sounds.begin(), c.sounds.end());
     Transform* rt = root->transform();
 
-    GameObject* back = engine::CreateUIObject("Background", rt);
-    RectTransform::Of(back)->Stretch();
-    auto* backImg = back->AddComponent<engine::Image>();
-    backImg->set_sprite("dentist/" + d.backgroundSprite);
-    backImg->set_color(ArtExists(d.backgroundSprite) ? glm::vec4(1.0f) : d.backgroundColour);
-    backImg->raycastTarget = true;  // no touch reaches the hospital below
+    Backdrop(d, rt);
     Label("Title", rt, c.title, {0, d.referenceSize.y * 0.5f - 70.0f}, {d.referenceSize.x - 200.0f, 80}, 44,
           {0.17f, 0.29f, 0.40f, 1.0f});
 
@@ -124,16 +110,20 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     const float rim = std::min(24.0f, c.window.size.x * 0.05f);
     GameObject* clip = Holder("Clip", window->transform(), {0, 0}, c.window.size - glm::vec2(2.0f * rim, 0.0f));
     clip->AddComponent<engine::ClipRect>();
+    // The whole window takes the drag (an unseen surface), not only the cards; the row's ends are
+    // measured against the one-cell viewport.
+    auto* surface = clip->AddComponent<engine::Image>();
+    surface->set_color({1.0f, 1.0f, 1.0f, 0.0f});
+    auto* scroll = clip->AddComponent<engine::ScrollView>();
     GameObject* viewport = Holder("Viewport", clip->transform(), {0, 0}, c.cellSize);
-    auto* scroll = viewport->AddComponent<engine::ScrollView>();
+    scroll->set_viewport(RectTransform::Of(viewport));
     GameObject* contentGo = Holder("Content", viewport->transform(), {0, 0}, c.cellSize);
     auto* grid = contentGo->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = c.cellSize;
     grid->spacing = {c.spacing, 0.0f};
     scroll->set_content(RectTransform::Of(contentGo));
 
-    auto* lsmGo = root;
-    auto* lsm = lsmGo->AddComponent<LevelSelectManager>();
+    auto* lsm = root->AddComponent<LevelSelectManager>();
     auto* snap = contentGo->AddComponent<ScrollRectSnapController>();
     snap->cellSizeX = c.cellSize.x;
     snap->cellSizeY = c.cellSize.y;
@@ -145,7 +135,7 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     snap->shadePercentage = c.shadePercentage;
     for (int k = 0; k < static_cast<int>(d.characters.size()); ++k) {
         engine::Image* card = nullptr;
-        BuildCell(d, c, k, contentGo->transform(), lsm, card);
+        BuildCell(d, c, k, contentGo->transform(), card);
         lsm->listOfLevels.emplace_back(card->gameObject());
         snap->shadeImages.emplace_back(card);
     }
@@ -167,7 +157,7 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     done->AddComponent<engine::Image>()->set_color({0.0f, 0.0f, 0.0f, 0.45f});
     engine::Image* panel = Picture("Body", done->transform(), "popup_panel", {0, 0}, {560, 320}, true);
     panel->preserveAspect = false;
-    Label("Text", panel->transform(), c.doneText, {0, 60}, {520, 60}, 32, {0.2f, 0.25f, 0.35f, 1});
+    Label("Text", panel->transform(), c.doneText, {0, 45}, {520, 60}, 32, {0.2f, 0.25f, 0.35f, 1});
     engine::Button* next = MakeButton(c.nextPatient, panel->transform());
     next->onClick.AddListener([] {
         if (LevelSelectManager* m = LevelSelectManager::lsm()) m->NextPatient();
@@ -179,6 +169,8 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     RectTransform::Of(loading)->Stretch();
     auto* curtainGroup = loading->AddComponent<engine::CanvasGroup>();
     curtainGroup->set_blocksRaycasts(false);
+    // While the curtain blocks, the whole screen takes no touch, wherever the sheet is.
+    loading->AddComponent<engine::Image>()->set_color({0.0f, 0.0f, 0.0f, 0.0f});
     GameObject* curtain = engine::CreateUIObject("Curtain", loading->transform());
     RectTransform::Of(curtain)->Stretch();
     auto* sheet = curtain->AddComponent<engine::Image>();

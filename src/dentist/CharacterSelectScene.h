@@ -5,8 +5,9 @@
 //   Canvas                       OrchidMenuManager ("CharacterSelect"), LevelSelectManager
 //     Background, Title
 //     CarouselWindow
-//       Clip                     clips the row: a character scrolled out of it takes no touch
-//         Viewport               one cell; the scroll view (dragged along x only)
+//       Clip                     the scroll view (dragged along x only, anywhere in the window);
+//                                clips the row: a character scrolled out of it takes no touch
+//         Viewport               one cell, what the row's ends are measured against
 //           Content              ScrollRectSnapController
 //             Character<k>       animator, CharacterLock; Button (card, face), LockImage/Klapa
 //     BackwardButton, ForwardButton

@@ -347,6 +347,30 @@ GameObject* BuildCharacterHolder(const DentistSceneData& d, Transform* layer) {
     return holder;
 }
 
+// A dentist screen's canvas: above the hospital's HUD, below the loading screen, scaled to the
+// window from the asset's reference size like the HUD.
+GameObject* ScreenCanvas(const DentistSceneData& d) {
+    GameObject* root = engine::CreateUIObject("Canvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::screenSpaceOverlay;
+    canvas->sortingOrder = 500;
+    canvas->uiScaleMode = engine::ScaleMode::scaleWithScreenSize;
+    canvas->referenceResolution = d.referenceSize;
+    canvas->matchWidthOrHeight = 0.5f;
+    return root;
+}
+
+engine::Image* Backdrop(const DentistSceneData& d, Transform* parent) {
+    GameObject* back = engine::CreateUIObject("Background", parent);
+    RectTransform::Of(back)->Stretch();
+    auto* img = back->AddComponent<engine::Image>();
+    img->set_sprite("dentist/" + d.backgroundSprite);
+    img->set_color(ArtExists(d.backgroundSprite) ? glm::vec4(1.0f) : d.backgroundColour);
+    // The backdrop takes the touches that miss everything, so none reaches the hospital below.
+    img->raycastTarget = true;
+    return img;
+}
+
 }  // namespace parts
 
 using namespace parts;
@@ -406,14 +430,7 @@ void BuildDentistScene() {
 }
 
 void BuildDentistScene(const DentistSceneData& d) {
-    // The treatment screen sits above the hospital's HUD and below the loading screen.
-    GameObject* root = engine::CreateUIObject("Canvas");
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::screenSpaceOverlay;
-    canvas->sortingOrder = 500;
-    canvas->uiScaleMode = engine::ScaleMode::scaleWithScreenSize;
-    canvas->referenceResolution = d.referenceSize;
-    canvas->matchWidthOrHeight = 0.5f;
+    GameObject* root = ScreenCanvas(d);
     auto* mask = root->AddComponent<engine::CanvasGroup>();
     root->AddComponent<engine::CanvasPhysics>();
     root->AddComponent<OrchidGlobalVariables>();
@@ -422,13 +439,7 @@ void BuildDentistScene(const DentistSceneData& d) {
     auto* menus = root->AddComponent<OrchidMenuManager>();
     Transform* rt = root->transform();
 
-    GameObject* back = engine::CreateUIObject("Background", rt);
-    RectTransform::Of(back)->Stretch();
-    auto* backImg = back->AddComponent<engine::Image>();
-    backImg->set_sprite("dentist/" + d.backgroundSprite);
-    backImg->set_color(ArtExists(d.backgroundSprite) ? glm::vec4(1.0f) : d.backgroundColour);
-    // The backdrop takes the touches that miss everything, so none reaches the hospital below.
-    backImg->raycastTarget = true;
+    Backdrop(d, rt);
 
     GameObject* layer = Holder("LevelLayer", rt, {0, 0}, d.referenceSize);
     Transform* lt = layer->transform();

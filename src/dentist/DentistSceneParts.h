@@ -29,6 +29,10 @@ engine::Button* MakeButton(const ButtonDef& def, engine::Transform* parent);
 engine::AnimatorState Pose(std::string name, float length, bool loop, engine::AnimatedProperty p, glm::vec3 offset,
                            glm::vec3 amplitude = glm::vec3(0.0f), float cycles = 1.0f, std::string next = {});
 void PopAnimator(engine::GameObject* go, const char* state);
+// A dentist screen's root canvas ("Canvas") and its full-screen backdrop, which takes every touch
+// that misses the screen's controls.
+engine::GameObject* ScreenCanvas(const DentistSceneData& d);
+engine::Image* Backdrop(const DentistSceneData& d, engine::Transform* parent);
 bool ArtExists(const std::string& sprite);
 
 }  // namespace DentistGame::parts

@@ -49,6 +49,9 @@ void LevelSelectManager::ShowLock(int index, bool shown) {
     GameObject* character = CharacterOf(index);
     engine::Transform* lock = character ? character->transform()->Find("LockImage") : nullptr;
     if (!lock) return;
+    // An unlocked character's lock object may have been put away (CharacterLock); showing the
+    // lock again for its unlock animation brings it back.
+    if (shown) lock->gameObject()->SetActive(true);
     if (auto* img = lock->gameObject()->GetComponent<engine::Image>()) img->set_enabled(shown);
     if (engine::Transform* flap = lock->Find("Klapa"))
         if (auto* img = flap->gameObject()->GetComponent<engine::Image>()) img->set_enabled(shown);

@@ -18,7 +18,7 @@ using engine::RectTransform;
 
 engine::ScrollView* ScrollRectSnapController::scrollView() const {
     engine::Transform* parent = transform()->parent();
-    return parent ? parent->gameObject()->GetComponent<engine::ScrollView>() : nullptr;
+    return parent ? parent->gameObject()->GetComponentInParent<engine::ScrollView>() : nullptr;
 }
 
 glm::vec2 ScrollRectSnapController::Position() const { return RectTransform::Of(gameObject())->anchoredPosition(); }

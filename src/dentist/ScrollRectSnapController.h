@@ -3,8 +3,8 @@
 // character in the middle, scales (and optionally greys) the characters by their distance from the
 // middle, and steps one character at a time with its backward and forward arrows.
 //
-// It sits on the scroll view's content; the scroll view is on its parent, the viewport, which it
-// sizes to one cell. Positions are the content's anchored position in canvas units: snap point k
+// It sits on the scroll view's content; its parent is the viewport, which it sizes to one cell, and
+// the scroll view is on that or an object above it. Positions are the content's anchored position in canvas units: snap point k
 // is where the content stands when character k is centred, decreasing by one step (cell + spacing)
 // per character. The content settles by gliding a fixed share of the remaining way every frame
 // once nothing holds it and the scroll view coasts slower than 100 units a second.

@@ -1,6 +1,7 @@
 #include "game/DentistScenario.h"
 
 #include "dentist/CharacterSelectScene.h"
+#include "dentist/DentistSceneData.h"
 #include "dentist/LevelManager.h"
 #include "dentist/LevelSelectManager.h"
 #include "game/AutoPlayer.h"
@@ -21,6 +22,13 @@ void DentistScenario::ResetForTests() {
 void DentistScenario::Awake() { quitAfterTreatment = AutoPlayer::enabled(); }
 
 void DentistScenario::OpenSelection(bool finished) {
+    // Content without a selection screen goes straight into a treatment, as the hospital does.
+    const DentistGame::DentistSceneData* data = DentistGame::DentistSceneData::GetInstance();
+    if (!data || !data->characterSelect) {
+        engine::Log::Warning("Dentist scenario: the scene asset has no character selection; the patient is drawn");
+        Chosen(-1);
+        return;
+    }
     // The hospital holds still under the selection, as it does under a treatment.
     if (Scene_Game* game = Scene_Game::GetInstance()) game->set_pause(true);
     m_Loading = true;
@@ -50,7 +58,7 @@ void DentistScenario::Wire(LevelSelectManager& lsm) {
 void DentistScenario::Chosen(int character) {
     Scene_Game* game = Scene_Game::GetInstance();
     if (!game) return;
-    engine::Log::Info("Dentist scenario: patient " + std::to_string(character) + " chosen");
+    if (character >= 0) engine::Log::Info("Dentist scenario: patient " + std::to_string(character) + " chosen");
     DentistGame::LevelManager::set_chosenCharacter(character);
     m_InTreatment = true;
     game->StartMiniGame(MiniGameType::dentist, [this](bool success) {

@@ -12,15 +12,14 @@
 
 #include "support/FrameSteps.h"
 #include "support/HospitalGameFixture.h"
+#include "support/PlayingSounds.h"
 #include "dentist/CharacterSelectScene.h"
 #include "dentist/DentistSceneData.h"
 #include "dentist/LevelSelectManager.h"
 #include "dentist/OrchidGlobalVariables.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/ScrollRectSnapController.h"
-#include "framework/SoundManager.h"
 #include "platform/Animator.h"
-#include "platform/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
@@ -44,18 +44,7 @@ using DentistGame::OrchidGlobalVariables;
 using DentistGame::ScrollRectSnapController;
 using engine::GameObject;
 
-std::vector<std::string> PlayingSounds() {
-    std::vector<std::string> names;
-    if (SoundManager* sm = SoundManager::Current())
-        if (engine::AudioController* c = sm->controller())
-            for (engine::AudioObject* o : c->Playing()) names.push_back(o->itemName());
-    return names;
-}
-
-bool Playing(const std::string& name) {
-    const auto names = PlayingSounds();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+bool Playing(const std::string& name) { return testing_support::IsPlaying(name); }
 
 class CharacterSelectTest : public testing_support::HospitalGameTest {
 protected:
@@ -70,9 +59,13 @@ protected:
     void Start() override {
         wardwalk::RegisterGameContent();
         HospitalGameTest::Start();
+        // The process-wide flags as a fresh start of the dentist screens leaves them.
+        OrchidGlobalVariables::playLoadingDepart = false;
+        OrchidGlobalVariables::playCharacterUnlockAnimation = false;
     }
-    // Opens the selection over the hospital, as the standalone game does, and lets it settle.
-    void Open() {
+    // Opens the selection over the hospital, as the standalone game does, and (unless asked not
+    // to) lets it settle.
+    void Open(bool settle = true) {
         engine::SceneManager::LoadScene(DentistGame::kCharacterSelectScene, engine::LoadSceneMode::Additive);
         Step(2);
         lsm = LevelSelectManager::lsm();
@@ -82,7 +75,7 @@ protected:
         ASSERT_TRUE(snap->ready());
         scroll = snap->scrollView();
         ASSERT_NE(scroll, nullptr);
-        ASSERT_TRUE(Settle());
+        if (settle) ASSERT_TRUE(Settle());
     }
     static void Step(int n = 1) { testing_support::StepFrames(n); }
     // Until it stands on a character, and one frame more (the sizes follow a frame behind).
@@ -149,6 +142,34 @@ TEST_F(CharacterSelectTest, LetGoAnywhereItSettlesOnTheNearestCharacter) {
             EXPECT_NEAR(Cell(c.expect - 1)->transform()->localScale().x, snap->unfocusedElementsScale, 1e-4f);
         }
     }
+}
+
+TEST_F(CharacterSelectTest, ADragAnywhereInTheWindowCarriesTheRowAndItSettlesWhereLetGo) {
+    Open();
+    auto rectOf = [](GameObject* go) { return engine::RectTransform::Of(go)->GetScreenRect(nullptr); };
+    const engine::Rect first = rectOf(lsm->listOfLevels[0].get()), second = rectOf(lsm->listOfLevels[1].get());
+    const float step = (second.x + second.width * 0.5f) - (first.x + first.width * 0.5f);
+    // From the empty window between the first two cards, 1.3 patients to the left, slowly, then
+    // held still a moment before letting go.
+    const glm::vec2 from((first.x + first.width + second.x) * 0.5f, first.y + first.height * 0.5f);
+    ASSERT_EQ(engine::EventSystem::RaycastTop(from).gameObject->name(), "Clip") << "the window's surface is under the pointer";
+    auto& in = engine::Input::Mutable();
+    in.mouse = from;
+    in.held[0] = true, in.down[0] = true;
+    Step();
+    for (int i = 1; i <= 60; ++i) {
+        in.mouse = from - glm::vec2(step * 1.3f * static_cast<float>(i) / 60.0f, 0.0f);
+        Step();
+    }
+    EXPECT_TRUE(scroll->dragging());
+    EXPECT_EQ(snap->currentCharacter, 1) << "the row followed the finger";
+    Step(30);
+    in.held[0] = false, in.up[0] = true;
+    Step();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(snap->currentCharacter, 1);
+    EXPECT_FLOAT_EQ(snap->ListPosition(), Snap(1));
+    EXPECT_FALSE(lsm->choosing()) << "a drag is not a choice";
 }
 
 TEST_F(CharacterSelectTest, AFlingStillFasterThanTheSnapSpeedDoesNotSettle) {
@@ -305,8 +326,15 @@ TEST_F(CharacterSelectTest, TheScreensLocksAndTheUnlockAfterATreatmentReadTheLis
         lsm->menuManager->NextPatientPressed();
         engine::SceneManager::UnloadSceneAsync(DentistGame::kCharacterSelectScene);
         Step(5);
-        Open();
+        Open(false);
         EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, c.afterUnlock);
+        // The newly opened patient loses its padlock in view, the screen held from touches until
+        // then; every other lock is as the list says.
+        auto* curtain = lsm->menuManager->loadingHolder.get();
+        EXPECT_TRUE(LockShown(c.afterUnlock));
+        EXPECT_TRUE(curtain->blocksRaycasts());
+        ASSERT_TRUE(testing_support::StepFramesUntil([curtain] { return !curtain->blocksRaycasts(); }, 240));
+        EXPECT_FALSE(OrchidGlobalVariables::playCharacterUnlockAnimation);
         for (int k = 0; k < 7; ++k) EXPECT_EQ(LockShown(k), k > c.afterUnlock) << "after the unlock, patient " << k;
     }
 }
@@ -357,11 +385,41 @@ TEST_F(CharacterSelectRoundsTest, AFinishedTreatmentBringsTheNextPatientButtonWh
               "ja,ja,bugi,nein,nein,nein,nein,nein,nein,nein");
     lsm = LevelSelectManager::lsm();
     EXPECT_FALSE(lsm->nextPatientPanel->activeInHierarchy());
+    // Its padlock comes off in view once the curtain has lifted.
+    EXPECT_TRUE(LockShown(2));
+    auto* curtain = lsm->menuManager->loadingHolder.get();
+    ASSERT_TRUE(testing_support::StepFramesUntil([curtain] { return !curtain->blocksRaycasts(); }, 240));
     EXPECT_FALSE(LockShown(2));
     EXPECT_TRUE(LockShown(3));
     // Round two: the hand goes to the newly opened patient, and that one is treated.
     ASSERT_TRUE(testing_support::StepFramesUntil([] { return LevelManager::levelManager() != nullptr; }, 1200));
     EXPECT_EQ(OrchidGlobalVariables::selectedCharacterIndex, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Content that describes no selection screen: the standalone game draws the patient as the
+// hospital does, rather than waiting for a screen that never comes.
+class NoSelectionScreenTest : public CharacterSelectRoundsTest {
+protected:
+    void BeforeStart() override {
+        CharacterSelectRoundsTest::BeforeStart();
+        DentistGame::DentistSceneData data = *DentistGame::DentistSceneData::GetInstance();
+        data.characterSelect.reset();
+        DentistGame::DentistSceneData::SetInstanceForTests(std::move(data));
+    }
+    void TearDown() override {
+        CharacterSelectRoundsTest::TearDown();
+        DentistGame::DentistSceneData::ResetForTests();
+    }
+};
+
+TEST_F(NoSelectionScreenTest, TheScenarioGoesStraightIntoATreatment) {
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return DentistGame::LevelManager::levelManager() != nullptr; }, 600));
+    EXPECT_EQ(LevelSelectManager::lsm(), nullptr);
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName(DentistGame::kCharacterSelectScene).isLoaded());
 }
 
 }  // namespace

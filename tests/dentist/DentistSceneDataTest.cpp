@@ -84,6 +84,13 @@ TEST(DentistSceneData, AMalformedScreenIsRefusedNamingFileAndField) {
              j["builtItems"] = {9};
          },
          "bonePuzzle"},
+        {"a glide beyond the whole way", [](auto& j) { j["characterSelect"]["lerpingSpeed"] = 1.5; }, "characterSelect.lerpingSpeed"},
+        {"a gap below nothing", [](auto& j) { j["characterSelect"]["spacing"] = -10; }, "characterSelect.spacing"},
+        {"a card of no size", [](auto& j) { j["characterSelect"]["cellSize"] = {300, 0}; }, "characterSelect.cellSize"},
+        {"an arrow without a picture", [](auto& j) { j["characterSelect"]["forward"].erase("sprite"); },
+         "characterSelect.forward.sprite"},
+        {"patients that do not shrink but vanish", [](auto& j) { j["characterSelect"]["unfocusedScale"] = 0; },
+         "characterSelect.unfocusedScale"},
     };
     for (const Broken& c : cases) {
         nlohmann::ordered_json j = Shipped();

@@ -26,6 +26,7 @@
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "framework/SoundManager.h"
+#include "support/PlayingSounds.h"
 #include "platform/AudioManager.h"
 #include "game/DentistAutoPlayer.h"
 #include "game/GameScenes.h"
@@ -369,14 +370,7 @@ TEST_F(DentistTreatmentTest, TheSettingsTurnHandAndPhaseButtonsWorkWithThePointe
 
 namespace {
 
-// The names of the sounds the game's controller is playing now.
-std::vector<std::string> PlayingSounds() {
-    std::vector<std::string> names;
-    if (SoundManager* sm = SoundManager::Current())
-        if (engine::AudioController* c = sm->controller())
-            for (engine::AudioObject* o : c->Playing()) names.push_back(o->itemName());
-    return names;
-}
+using testing_support::PlayingSounds;
 
 bool Has(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();

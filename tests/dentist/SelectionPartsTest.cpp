@@ -4,6 +4,10 @@
 
 #include "EngineFixture.h"
 #include "dentist/DynamicContentSize.h"
+#include "dentist/ScrollRectSnapController.h"
+#include "platform/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -70,6 +74,49 @@ TEST_F(SelectionPartsTest, APictureSetSwapsThroughTheWholeTree) {
     EXPECT_EQ(top->sprite(), "dentist/new_a");
     EXPECT_EQ(mid->sprite(), "dentist/new_b");
     EXPECT_EQ(low->sprite(), "dentist/other");
+}
+
+// A one-column carousel counts its characters from the top: the content stands lowest with the
+// first (top) character in the middle, and settles on whichever character is nearest.
+TEST_F(SelectionPartsTest, AColumnCarouselSettlesOnTheNearestCharacterCountedFromTheTop) {
+    engine::Input::Reset();
+    GameObject* canvas = engine::CreateUIObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* view = engine::CreateUIObject("View", canvas->transform());
+    view->AddComponent<engine::ScrollView>();
+    GameObject* content = engine::CreateUIObject("Content", view->transform());
+    auto* snap = content->AddComponent<DentistGame::ScrollRectSnapController>();
+    snap->horizontalList = false;
+    snap->cellSizeX = 200.0f;
+    snap->cellSizeY = 100.0f;
+    snap->spacing = 20.0f;
+    for (int i = 0; i < 4; ++i) engine::CreateUIObject("Cell" + std::to_string(i), content->transform());
+    Frames(1);
+    ASSERT_TRUE(snap->ready());
+    ASSERT_EQ(snap->snapPositions.size(), 4u);
+    EXPECT_FLOAT_EQ(snap->snapPositions[0], 180.0f);  // (4 x 100 + 3 x 20) / 2 - 50
+    EXPECT_FALSE(view->GetComponent<engine::ScrollView>()->horizontal);
+    EXPECT_TRUE(view->GetComponent<engine::ScrollView>()->vertical);
+    struct Case {
+        float y;
+        int character;
+        float settlesAt;
+    } cases[] = {
+        {-400.0f, 0, -180.0f},  // below the lowest stand: the top character
+        {-175.0f, 0, -180.0f},
+        {-115.0f, 1, -60.0f},
+        {10.0f, 2, 60.0f},
+        {175.0f, 3, 180.0f},
+        {500.0f, 3, 180.0f},
+    };
+    auto* rt = RectTransform::Of(content);
+    for (const Case& c : cases) {
+        rt->set_anchoredPosition({0.0f, c.y});
+        Frames(1);
+        EXPECT_EQ(snap->currentCharacter, c.character) << c.y;
+        for (int i = 0; i < 300 && snap->lerping; ++i) Frames(1);
+        EXPECT_FLOAT_EQ(rt->anchoredPosition().y, c.settlesAt) << c.y;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -146,6 +147,22 @@ TEST_P(CharacterSelectWindowTest, TheMiddlePatientLargeItsNeighboursSmallerALock
     const glm::ivec3 outside = movingAt(std::min(window.x + window.width + h * 0.02f, cut.x + cut.width - 2.0f), y);
     EXPECT_LT(inside.r, 120) << "the card is not drawn inside the window";
     EXPECT_GT(outside.r, 120) << "the card is drawn outside the window";
+
+    // After a finished treatment: the card over the carousel with its next-patient button, which
+    // is what the pointer reaches there.
+    lsm->ShowNextPatientPanel();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(backend->RunFrame());
+    ASSERT_TRUE(backend->WriteScreenshot((std::filesystem::temp_directory_path() /
+                                          ("wardwalk-character-select-next-patient-" + std::to_string(GetParam().w) + "x" +
+                                           std::to_string(GetParam().h) + ".png"))
+                                             .string()));
+    glm::vec2 next;
+    ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("NextPatientButton"), next));
+    const engine::RaycastResult hit = engine::EventSystem::RaycastTop(next);
+    ASSERT_TRUE(hit.isValid());
+    EXPECT_EQ(hit.gameObject->name(), "NextPatientButton");
+    EXPECT_EQ(engine::EventSystem::RaycastTop(glm::vec2(w * 0.5f, h * 0.95f)).gameObject->name(), "NextPatient")
+        << "the dim behind the card takes the touches meant for the carousel";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, CharacterSelectWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
