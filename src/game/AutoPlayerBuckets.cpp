@@ -23,7 +23,7 @@ bool AutoPlayer::Buckets(PlayerManager& player, glm::vec3& target) {
     RestRoom_Store* store = rest ? rest->m_StoreRoom : nullptr;
     if (!rest || !store || !rest->roomData.unlock || !store->isUnlocked()) return false;
     const double now = engine::Time::timeAsDouble();
-    const std::vector<RestRoom_Action*> machines = rest->actions();
+    const std::vector<RestRoom_Action*>& machines = rest->actions();
     const bool resting = now < m_BucketSpotRestUntil;
 
     engine::Behaviour* spot = nullptr;

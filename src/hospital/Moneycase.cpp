@@ -61,12 +61,12 @@ Moneycase* Moneycase::Build(engine::GameObject* hospital, const HospitalLayout& 
 
 long long Moneycase::CheckCanGetCash() {
     long long sum = 0;
-    for (ModelRoom* room : RoomManager::GetInstance()->GetAllRooms()) {
+    RoomManager::GetInstance()->ForEachRoom([&sum](ModelRoom* room) {
         const RoomDataProperty* row = room->roomDataProperty();
-        if (!row) continue;
+        if (!row) return;
         if (!room->roomData.unlock) {
             sum += row->roomUnlockData.cost;
-            continue;
+            return;
         }
         const int roomLevels = static_cast<int>(row->roomLevelupData.size());
         if (room->roomData.level >= 0 && room->roomData.level + 1 < roomLevels)
@@ -78,7 +78,7 @@ long long Moneycase::CheckCanGetCash() {
             if (room->npcData.level >= 0 && room->npcData.level + 1 < npcLevels)
                 sum += row->npcLevelupData[static_cast<std::size_t>(room->npcData.level + 1)].cost;
         }
-    }
+    });
     return sum;
 }
 
@@ -127,9 +127,9 @@ void Moneycase::Update() {
         return;
     }
     m_CheckTime = kCheckEvery;
-    const std::vector<ModelRoom*> rooms = RoomManager::GetInstance()->GetAllRooms();
-    const bool surgicalOpen = std::any_of(rooms.begin(), rooms.end(), [](const ModelRoom* room) {
-        return room->roomType() == RoomType::surgicalRoom1 && room->roomData.unlock;
+    bool surgicalOpen = false;
+    RoomManager::GetInstance()->ForEachRoom([&surgicalOpen](const ModelRoom* room) {
+        surgicalOpen = surgicalOpen || (room->roomType() == RoomType::surgicalRoom1 && room->roomData.unlock);
     });
     if (!surgicalOpen) return;
     if (CheckCanGetCash() <= 0) {

@@ -95,11 +95,14 @@ void RestRoom::OnDestroy() {
     ModelRoom::OnDestroy();
 }
 
-std::vector<RestRoom_Action*> RestRoom::actions() const {
-    std::vector<RestRoom_Action*> out;
-    for (ModelRoomAction* a : m_RoomActions)
-        if (auto* machine = dynamic_cast<RestRoom_Action*>(a)) out.push_back(machine);
-    return out;
+const std::vector<RestRoom_Action*>& RestRoom::actions() const {
+    if (m_MachinesAmong != m_RoomActions) {
+        m_MachinesAmong = m_RoomActions;
+        m_Machines.clear();
+        for (ModelRoomAction* a : m_RoomActions)
+            if (auto* machine = dynamic_cast<RestRoom_Action*>(a)) m_Machines.push_back(machine);
+    }
+    return m_Machines;
 }
 
 bool RestRoom::isReady() const {
@@ -120,7 +123,7 @@ void RestRoom::Load() {
 void RestRoom::Init() {
     m_MachinesRestored = false;
     ModelRoom::Init();
-    const std::vector<RestRoom_Action*> machines = actions();
+    const std::vector<RestRoom_Action*>& machines = actions();
     for (std::size_t i = 0; i < machines.size() && i < m_Loaded.size(); ++i)
         machines[i]->Restore(m_Loaded[i].useTimes, m_Loaded[i].supply);
     m_MachinesRestored = true;
@@ -147,7 +150,7 @@ void RestRoom::SetNpcToAction() {
 }
 
 void RestRoom::WatchDryMachines(float deltaTime) {
-    const std::vector<RestRoom_Action*> machines = actions();
+    const std::vector<RestRoom_Action*>& machines = actions();
     m_DrySeconds.resize(machines.size(), 0.0f);
     const bool porterWorks = porter() != nullptr;
     for (std::size_t i = 0; i < machines.size(); ++i) {
@@ -187,7 +190,7 @@ void RestRoom::FromJson(const engine::json::Value& json) {
         m_RecordProblems.push_back("machines is no list");
         return;
     }
-    const std::vector<RestRoom_Action*> machines = actions();
+    const std::vector<RestRoom_Action*>& machines = actions();
     const int most = Data().bucketUseTimes;
     if (list->size() > machines.size())
         m_RecordProblems.push_back(engine::Format("machines holds {0} machines, the room has {1}", list->size(), machines.size()));

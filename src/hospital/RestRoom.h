@@ -54,8 +54,9 @@ public:
     static RestRoom* GetInstance() { return s_Instance; }
 
     glm::vec3 npcSpawnPoint() const { return DoctorSpawnPosition(); }
-    // The machines, in spot order.
-    std::vector<RestRoom_Action*> actions() const;
+    // The machines, in spot order. Kept between calls (the room and its porter ask every frame),
+    // and found again when the room's spots are not those they were found among.
+    const std::vector<RestRoom_Action*>& actions() const;
     // A treated patient may come: the room is open, its line has a free place, and a machine
     // holds water (nobody queues for machines that have all run dry).
     bool isReady() const;
@@ -90,6 +91,8 @@ private:
     static inline RestRoom* s_Instance = nullptr;
     std::vector<MachineRecord> m_Loaded;  // read by Load, put on the machines by Init
     bool m_MachinesRestored = false;
+    mutable std::vector<ModelRoomAction*> m_MachinesAmong;  // the spots m_Machines was found among
+    mutable std::vector<RestRoom_Action*> m_Machines;
 };
 
 // One water machine with its supply area.

@@ -22,6 +22,12 @@ public:
     std::vector<ModelRoom*> GetAllRooms() const;
     // The same into `out` (cleared first), without allocating once `out` has room.
     void GetAllRooms(std::vector<ModelRoom*>& out) const;
+    // Calls `fn(room)` on each of them in order, without a list: for the walks made every frame.
+    // A room registered by `fn` is walked too.
+    template <typename F> void ForEachRoom(F&& fn) const {
+        for (std::size_t i = 0; i < m_Rooms.size(); ++i)
+            if (ModelRoom* room = m_Rooms[i].get()) fn(room);
+    }
     // The unlocked rooms whose settings row says they treat, in order; none (not an empty list)
     // when there is no such room.
     std::optional<std::vector<ModelRoom*>> GetAllTreatmentRooms() const;

@@ -182,7 +182,9 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     std::unique_ptr<b2World> world;   // everything that can overlap: sensors and movers
     std::unique_ptr<b2World> solids;  // walls and furniture, apart so that character queries walk only them
     std::unordered_map<BodyId, std::unique_ptr<Body>> bodies;
-    std::unordered_map<std::uint64_t, Pair> pairs;
+    // By key, kept sorted: a pair begins or ends whenever a character crosses a trigger, and a
+    // list that keeps its storage takes no allocation for it once it has held as many pairs.
+    std::vector<std::pair<std::uint64_t, Pair>> pairs;
     std::vector<TriggerEvent> events;
     std::vector<TriggerEvent> pending;  // exits caused between two steps
     bool clearingShapes = false;
@@ -220,12 +222,28 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     }
     static std::uint64_t Key(const Body* a, const Body* b) { return (std::uint64_t(a->id) << 32) | b->id; }
 
+    std::vector<std::pair<std::uint64_t, Pair>>::iterator PairAt(std::uint64_t key) {
+        return std::lower_bound(pairs.begin(), pairs.end(), key,
+                                [](const std::pair<std::uint64_t, Pair>& p, std::uint64_t k) { return p.first < k; });
+    }
+    // The pair of `key`, or pairs.end().
+    std::vector<std::pair<std::uint64_t, Pair>>::iterator FindPair(std::uint64_t key) {
+        auto it = PairAt(key);
+        return it != pairs.end() && it->first == key ? it : pairs.end();
+    }
+    // The pair of `key`, added untouched when it is not there.
+    Pair& PairOf(std::uint64_t key) {
+        auto it = PairAt(key);
+        if (it == pairs.end() || it->first != key) it = pairs.insert(it, {key, Pair{}});
+        return it->second;
+    }
+
     void BeginContact(b2Contact* contact) override {
         Body* a = Of(contact->GetFixtureA());
         Body* b = Of(contact->GetFixtureB());
         if (a == b || a->kind == BodyKind::solid || b->kind == BodyKind::solid) return;
         Order(a, b);
-        Pair& pair = pairs[Key(a, b)];
+        Pair& pair = PairOf(Key(a, b));
         if (pair.reshaped) {  // the same overlap, seen through the body's new shapes
             pair.reshaped = false;
             ++pair.touching;
@@ -243,7 +261,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
         Body* b = Of(contact->GetFixtureB());
         if (a == b || a->kind == BodyKind::solid || b->kind == BodyKind::solid) return;
         Order(a, b);
-        auto it = pairs.find(Key(a, b));
+        auto it = FindPair(Key(a, b));
         if (it == pairs.end()) return;
         if (--it->second.touching == 0) {
             if (clearingShapes) {
@@ -558,7 +576,7 @@ void PhysicsWorld::Step(float /*dt*/) {
     m.world->Step(0.0f, 1, 1);
     // Overlaps whose shapes were replaced and that the new shapes no longer make end now.
     for (std::uint64_t key : m.reshapedPairs) {
-        auto it = m.pairs.find(key);
+        auto it = m.FindPair(key);
         if (it == m.pairs.end() || !it->second.reshaped) continue;
         m.Push({TriggerEventType::exit, BodyId(key >> 32), BodyId(key & 0xFFFFFFFFu), it->second.userA,
                 it->second.userB});

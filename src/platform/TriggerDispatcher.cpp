@@ -1,5 +1,7 @@
 #include "platform/TriggerDispatcher.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 
 namespace engine {
@@ -71,18 +73,21 @@ void TriggerDispatcher::Step() {
 }
 
 void TriggerDispatcher::Deliver(const TriggerEvent& e) {
-    const auto key = std::make_pair(e.bodyA, e.bodyB);
+    const PairKey key(e.bodyA, e.bodyB);
+    auto it = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), key,
+                               [](const std::pair<PairKey, Touching>& p, const PairKey& k) { return p.first < k; });
+    const bool known = it != m_Pairs.end() && it->first == key;
     if (e.type == TriggerEventType::enter) {
         // Both bodies are in the world during the step that reports an enter, so both objects live.
         ObjectRef<GameObject> a(ObjectOf(e.userA));
         ObjectRef<GameObject> b(ObjectOf(e.userB));
-        m_Pairs[key] = {a, b};
+        if (known) it->second = {a, b};
+        else m_Pairs.insert(it, {key, {a, b}});
         Tell(a.get(), b.get(), HeardOf(e.type));
         Tell(b.get(), a.get(), HeardOf(e.type));
         return;
     }
-    auto it = m_Pairs.find(key);
-    if (it == m_Pairs.end()) return;  // began before this dispatcher existed
+    if (!known) return;  // began before this dispatcher existed
     const auto [a, b] = it->second;
     m_Pairs.erase(it);
     Tell(a.get(), b.get(), HeardOf(e.type));

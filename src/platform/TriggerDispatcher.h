@@ -14,7 +14,6 @@
 // bodies just before each step (colliders that follow UI rectangles) sets beforeStep.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -48,7 +47,11 @@ private:
     bool m_ReportStay = false;
     std::function<void()> m_BeforeStep;
     std::vector<std::pair<ObjectRef<GameObject>, ObjectRef<GameObject>>> m_Staying;
-    std::map<std::pair<BodyId, BodyId>, std::pair<ObjectRef<GameObject>, ObjectRef<GameObject>>> m_Pairs;
+    // The touching pairs by their bodies, kept sorted (stays are told in this order); a list that
+    // keeps its storage takes no allocation for a pair that begins once it has held as many.
+    using PairKey = std::pair<BodyId, BodyId>;
+    using Touching = std::pair<ObjectRef<GameObject>, ObjectRef<GameObject>>;
+    std::vector<std::pair<PairKey, Touching>> m_Pairs;
 };
 
 }  // namespace engine

@@ -258,7 +258,9 @@ bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKe
     key.screenWidth = Screen::width();
     key.screenHeight = Screen::height();
     // Where the hit-testable graphics are: every transform change of one of them or of a parent
-    // raises its version; canvases add their order and camera.
+    // raises its version; canvases add their order and camera. A canvas with nothing hit-testable
+    // is passed over as the raycast passes it over: the world's bars and labels move on screen
+    // whenever the camera follows the player, and must not make a still pointer look again.
     std::uint64_t h = 0;
     detail::ScratchUse canvasUse(m_KeyCanvases);
     std::vector<Canvas*>& canvases = canvasUse.get();
@@ -266,6 +268,9 @@ bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKe
     detail::ScratchUse graphicUse(m_KeyGraphics);
     std::vector<Graphic*>& graphics = graphicUse.get();
     for (Canvas* c : canvases) {
+        graphics.clear();
+        CollectCanvasGraphics(c, graphics);
+        if (std::none_of(graphics.begin(), graphics.end(), [](const Graphic* g) { return g->raycastTarget; })) continue;
         Mix(h, reinterpret_cast<std::uintptr_t>(c));
         Mix(h, static_cast<std::uint64_t>(static_cast<std::int64_t>(c->effectiveSortingOrder())));
         Mix(h, c->transform()->version());
@@ -278,8 +283,6 @@ bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKe
                 Mix(h, Bits(f));
             Mix(h, cam->orthographic ? 1 : 0);
         }
-        graphics.clear();
-        CollectCanvasGraphics(c, graphics);
         for (Graphic* g : graphics) {
             if (!g->raycastTarget) continue;
             Mix(h, reinterpret_cast<std::uintptr_t>(g));

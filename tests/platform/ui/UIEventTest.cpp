@@ -273,6 +273,38 @@ TEST_F(UIEventTest, AStillPointerReusesItsHitUntilSomethingItDependsOnChanges) {
     EXPECT_EQ(es->raycasts(), withFilter + 2);
 }
 
+// A canvas with nothing the pointer can hit (a bar over a room, a label) is no part of the answer:
+// it and its camera moving on screen leave a still pointer's hit as it was, until it holds a target.
+TEST_F(UIEventTest, CanvasesWithoutTargetsDoNotMakeAStillPointerLookAgain) {
+    EventSystem* es = EventSystem::current();
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    Canvas* hud = MakeCanvas(0, "HUD");
+    Box(hud->transform(), "button", {0, 0}, {100, 100});
+    Canvas* bar = MakeCanvas(0, "Bar");
+    bar->renderMode = RenderMode::worldSpace;
+    bar->set_worldCamera(cam);
+    Image* fill = Box(bar->transform(), "fill", {0, 0}, {2, 1});
+    fill->raycastTarget = false;
+    const glm::vec2 centre(640, 360);
+    Step(centre);
+    Step(centre);
+    const long settled = es->raycasts();
+    for (int i = 1; i <= 5; ++i) {
+        bar->transform()->set_position({0.1f * float(i), 0, 5});
+        camGo->transform()->set_position({0.2f * float(i), 1, 0});
+        Step(centre);
+    }
+    EXPECT_EQ(es->raycasts(), settled) << "only a canvas without targets and its camera moved";
+    EXPECT_EQ(events, (std::vector<std::string>{"enter button"}));
+    fill->raycastTarget = true;
+    Step(centre);
+    EXPECT_EQ(es->raycasts(), settled + 1) << "the bar now takes the pointer";
+    camGo->transform()->set_position({0, 2, 0});
+    Step(centre);
+    EXPECT_EQ(es->raycasts(), settled + 2) << "and its camera's moves count";
+}
+
 }  // namespace
 
 namespace {
