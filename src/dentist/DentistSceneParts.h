@@ -1,9 +1,11 @@
 #pragma once
 // The building blocks of the dentist screen, shared by the builders of its small games: a placed
 // picture (with a flat stand-in colour while its art is missing), an empty holder, a text, a
-// button with its click sound, an animator state that holds or moves a pose, and the pop-in of a
-// check mark.
+// button with its click sound, an animator state that holds or moves a pose, the pop-in of a
+// check mark, and the spots and tools of the item bar (the mirror's panel has some of its own).
+#include <map>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -18,6 +20,10 @@ class Text;
 class Transform;
 }  // namespace engine
 
+namespace DentistGame {
+class HoldItemOverItem;
+}
+
 namespace DentistGame::parts {
 
 engine::Image* Picture(const std::string& name, engine::Transform* parent, const std::string& sprite, glm::vec2 pos,
@@ -30,5 +36,18 @@ engine::AnimatorState Pose(std::string name, float length, bool loop, engine::An
                            glm::vec3 amplitude = glm::vec3(0.0f), float cycles = 1.0f, std::string next = {});
 void PopAnimator(engine::GameObject* go, const char* state);
 bool ArtExists(const std::string& sprite);
+
+// Spots by name, with the picture a tool fades or shrinks and the ring that points at the spot.
+struct BuiltTargets {
+    std::map<std::string, engine::GameObject*> byName;
+    std::map<std::string, engine::Image*> fadeImages;
+    std::map<std::string, engine::GameObject*> indicators;
+};
+BuiltTargets BuildTargets(const DentistSceneData& d, const std::vector<TargetDef>& spots, engine::Transform* holder);
+// One tool of `item`'s group under `parent`: its drag, working end, behaviour, animations and
+// check mark; held tools are entered in `tools`, every tool in `objects`.
+void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& def, engine::Transform* parent,
+               BuiltTargets& targets, std::size_t toolIndex, std::map<std::string, HoldItemOverItem*>& tools,
+               std::map<std::string, engine::GameObject*>& objects);
 
 }  // namespace DentistGame::parts
