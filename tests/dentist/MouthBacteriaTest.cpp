@@ -148,6 +148,21 @@ protected:
     static std::vector<HoldItemOverItem*> SubTools(MouthBacteriaItemGameManager* gm) {
         return {gm->item1.get(), gm->item2.get(), gm->item3.get()};
     }
+    // The mirror is done (its mark shown, counted once for the phase) and the close button shows;
+    // the treatment goes on until the panel is closed, and then ends won.
+    void ExpectMirrorDoneUntilThePanelCloses(MouthBacteriaItemGameManager* gm) {
+        HoldItemOverItem* mirror = gm->parentItem.get();
+        LevelManager* lm = LevelManager::levelManager();
+        EXPECT_TRUE(mirror->CheckIfAllItemsAreFinished());
+        EXPECT_TRUE(mirror->finishedUsingItemMarkHolder->activeSelf());
+        EXPECT_EQ(lm->phaseQuestsCompleted, std::vector<int>{1});
+        ASSERT_TRUE(gm->closeButtonFinishedAnimationHolder->activeInHierarchy());
+        Step(60);
+        EXPECT_FALSE(lm->leaving()) << "the panel is still open";
+        Close(gm);
+        ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 20));
+        EXPECT_TRUE(*result);
+    }
     void Close(MouthBacteriaItemGameManager* gm) {
         glm::vec2 at;
         ASSERT_TRUE(PointerHand::ScreenCentre(gm->closeButtonFinishedAnimationHolder.get(), at));
@@ -225,16 +240,7 @@ TEST_F(MouthBacteriaTest, TheGoalFinishesThePanelOnceAndClosingItEndsTheTreatmen
         ASSERT_NE(t, nullptr);
         WorkSubTool(t);
     }
-    EXPECT_TRUE(mirror->CheckIfAllItemsAreFinished());
-    EXPECT_EQ(lm->phaseQuestsCompleted, std::vector<int>{1});
-    EXPECT_TRUE(mirror->finishedUsingItemMarkHolder->activeSelf());
-    ASSERT_TRUE(close->activeInHierarchy());
-    Step(60);
-    EXPECT_FALSE(lm->leaving()) << "the panel is still open";
-
-    Close(gm);
-    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 20));
-    EXPECT_TRUE(*result);
+    ExpectMirrorDoneUntilThePanelCloses(gm);
 }
 
 // The sub-tools are items 10025-10027, each held over its own spots in the panel. Each reports the
@@ -266,15 +272,7 @@ TEST_F(MouthBacteriaTest, EachSubToolReportsTheComplaintAndTheLastSubGameFinishe
     }
     Squash(gm, 5);
     EXPECT_TRUE(gm->completed());
-    EXPECT_TRUE(mirror->CheckIfAllItemsAreFinished());
-    EXPECT_TRUE(mirror->finishedUsingItemMarkHolder->activeSelf());
-    EXPECT_EQ(lm->phaseQuestsCompleted, std::vector<int>{1});
-    ASSERT_TRUE(close->activeInHierarchy());
-    Step(60);
-    EXPECT_FALSE(lm->leaving()) << "the panel is still open";
-    Close(gm);
-    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 20));
-    EXPECT_TRUE(*result);
+    ExpectMirrorDoneUntilThePanelCloses(gm);
 }
 
 // A panel that plays one sub-game draws it once and hides the others: the one drawn alone
@@ -307,12 +305,7 @@ TEST_P(MouthBacteriaOneSubGameTest, TheOneItDrewFinishesTheMirror) {
     EXPECT_EQ(gm->item4->activeSelf(), chosen == 3);
     if (chosen < 3) WorkSubTool(tools[static_cast<std::size_t>(chosen)]);
     else Squash(gm, 5);
-    EXPECT_TRUE(gm->parentItem->CheckIfAllItemsAreFinished());
-    EXPECT_EQ(LevelManager::levelManager()->phaseQuestsCompleted, std::vector<int>{1});
-    ASSERT_TRUE(gm->closeButtonFinishedAnimationHolder->activeInHierarchy());
-    Close(gm);
-    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 20));
-    EXPECT_TRUE(*result);
+    ExpectMirrorDoneUntilThePanelCloses(gm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MouthBacteriaOneSubGameTest, testing::Values(1u, 2u, 3u, 7u));
@@ -359,6 +352,23 @@ TEST_F(MouthBacteriaTest, TheLightNeverFollowsThePointerAboveTheTopLimit) {
     EXPECT_FALSE(drag->isHoldingItem);
 }
 
+// One edit of the scene asset's text, and the field its error must name.
+struct SceneEdit {
+    std::string from, to, field;
+};
+
+void ExpectEachEditFails(const std::string& text, const std::vector<SceneEdit>& cases) {
+    for (const SceneEdit& c : cases) {
+        std::string t = text;
+        const auto at = t.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        t.replace(at, c.from.size(), c.to);
+        std::string error;
+        EXPECT_FALSE(DentistGame::DentistSceneData::Parse(t, "scene.json", &error)) << c.to;
+        EXPECT_NE(error.find("scene.json: " + c.field), std::string::npos) << error;
+    }
+}
+
 // The panel's sub-tools: held over spots of the panel's own, at most three, named once.
 TEST(MouthBacteriaData, ASubToolThePanelCannotHoldIsAnErrorNamingTheField) {
     std::string err;
@@ -371,10 +381,7 @@ TEST(MouthBacteriaData, ASubToolThePanelCannotHoldIsAnErrorNamingTheField) {
         ASSERT_EQ(d->mouthBacteria->tools.size(), 3u);
         EXPECT_TRUE(d->mouthBacteria->allSubGames);
     }
-    struct Case {
-        std::string from, to, field;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<SceneEdit> cases = {
         {"\"targets\": [\"SoreGum1\", \"SoreGum2\"]", "\"targets\": [\"SoreGum1\", \"Cavity1\"]",
          "mouthBacteria.tools[0].targets[1]"},
         {"\"name\": \"MirrorDrain\"", "\"name\": \"MirrorGel\"", "mouthBacteria.tools[1].name"},
@@ -388,15 +395,7 @@ TEST(MouthBacteriaData, ASubToolThePanelCannotHoldIsAnErrorNamingTheField) {
          "\"countMin\": 1, \"countMax\": 1, \"progressTime\": 1, \"itemsProgressSpeed\": 1},\n      {\"name\": \"MirrorGel\"",
          "mouthBacteria.tools: the panel holds at most 3"},
     };
-    for (const Case& c : cases) {
-        std::string t = *text;
-        const auto at = t.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        t.replace(at, c.from.size(), c.to);
-        std::string error;
-        EXPECT_FALSE(DentistGame::DentistSceneData::Parse(t, "scene.json", &error)) << c.to;
-        EXPECT_NE(error.find("scene.json: " + c.field), std::string::npos) << error;
-    }
+    ExpectEachEditFails(*text, cases);
 }
 
 // The panel's description: a goal above the bacteria placed, or none placed, names the field.
@@ -404,24 +403,13 @@ TEST(MouthBacteriaData, AGoalThePanelCannotReachIsAnErrorNamingTheField) {
     std::string err;
     auto text = engine::Resources::LoadText(DentistGame::DentistSceneData::kResource, &err);
     ASSERT_TRUE(text) << err;
-    struct Case {
-        std::string from, to, field;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<SceneEdit> cases = {
         {"\"pointsForLevelComplete\": 5", "\"pointsForLevelComplete\": 8", "mouthBacteria.pointsForLevelComplete"},
         {"\"pointsForLevelComplete\": 5", "\"pointsForLevelComplete\": 0", "mouthBacteria.pointsForLevelComplete"},
         {"[[-220, 60],", "[[-220],", "mouthBacteria.bacteria[0]"},
         {"\"lightSpeed\": 10", "\"lightSpeed\": 0", "mouthBacteria.lightSpeed"},
     };
-    for (const Case& c : cases) {
-        std::string t = *text;
-        const auto at = t.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        t.replace(at, c.from.size(), c.to);
-        std::string error;
-        EXPECT_FALSE(DentistGame::DentistSceneData::Parse(t, "scene.json", &error)) << c.to;
-        EXPECT_NE(error.find("scene.json: " + c.field), std::string::npos) << error;
-    }
+    ExpectEachEditFails(*text, cases);
     // Without the panel the mirror's complaint cannot be built.
     std::string t = *text;
     const auto at = t.find("\"mouthBacteria\"");
