@@ -196,15 +196,9 @@ void PopAnimator(GameObject* go, const char* state) {
     a->AddState(Pose("Shown", 1.0f, true, P::localScale, glm::vec3(0.0f)));
 }
 
-struct BuiltTargets {
-    std::map<std::string, GameObject*> byName;
-    std::map<std::string, engine::Image*> fadeImages;
-    std::map<std::string, GameObject*> indicators;
-};
-
-BuiltTargets BuildTargets(const DentistSceneData& d, Transform* injuries) {
+BuiltTargets BuildTargets(const DentistSceneData& d, const std::vector<TargetDef>& spots, Transform* injuries) {
     BuiltTargets out;
-    for (const TargetDef& t : d.targets) {
+    for (const TargetDef& t : spots) {
         GameObject* go = Holder(t.name, injuries, t.position, t.size);
         go->AddComponent<TargetItem>();
         go->AddComponent<engine::RectCollider2D>();
@@ -317,10 +311,13 @@ void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& de
         auto it = targets.byName.find(name);
         if (it == targets.byName.end()) {
             // A wrong name costs the tool one spot: it works with the others.
-            engine::Log::Error(engine::Resources::FilePath(DentistSceneData::kResource).string() + ": items[" +
-                               std::to_string(&item - d.items.data()) + "].tools[" + std::to_string(toolIndex) +
-                               "].targets[" + std::to_string(i) + "]: no target named \"" + name + "\"; " + def.name +
-                               " works without it");
+            // The mirror panel's sub-tools are a group outside the item list.
+            std::string group = "mouthBacteria";
+            for (std::size_t g = 0; g < d.items.size(); ++g)
+                if (&d.items[g] == &item) group = "items[" + std::to_string(g) + "]";
+            engine::Log::Error(engine::Resources::FilePath(DentistSceneData::kResource).string() + ": " + group + ".tools[" +
+                               std::to_string(toolIndex) + "].targets[" + std::to_string(i) + "]: no target named \"" +
+                               name + "\"; " + def.name + " works without it");
             continue;
         }
         tool->allTargetItems.push_back(it->second);
@@ -447,7 +444,7 @@ void BuildDentistScene(const DentistSceneData& d) {
 
     GameObject* characterHolder = BuildCharacterHolder(d, lt);
     GameObject* injuries = Holder("Injuries", lt, d.face.position + d.mouthOpen.position, d.mouthOpen.size);
-    BuiltTargets targets = BuildTargets(d, injuries->transform());
+    BuiltTargets targets = BuildTargets(d, d.targets, injuries->transform());
 
     engine::Image* bar = Picture("ItemsHolder", lt, d.itemBar.sprite, d.itemBar.position, d.itemBar.size);
     bar->preserveAspect = false;
@@ -549,7 +546,7 @@ void BuildDentistScene(const DentistSceneData& d) {
         for (const ItemDef& item : d.items)
             for (const ToolDef& t : item.tools)
                 if (t.popup == d.mouthBacteria->panel.name) mirror = tools[t.name];
-        BuildMouthBacteriaPanel(*d.mouthBacteria, d.doneSprite, popups->transform(), mirror);
+        BuildMouthBacteriaPanel(d, popups->transform(), mirror);
     }
     // The X-ray tool's puzzle, before the popups are wired for the same reason.
     BuildBonePuzzle(d, popups->transform(), tools);

@@ -295,7 +295,7 @@ public:
         MouthBacteriaDef m;
         if (!r.ExpectObject(v, path)) return m;
         Unknown(v, path, {"panel", "darkMouth", "light", "lightSpeed", "throat", "bacterium", "bacteria",
-                          "pointsForLevelComplete", "counter", "close"});
+                          "pointsForLevelComplete", "counter", "close", "targets", "tools", "allSubGames"});
         auto placed = [&](std::string_view key, bool named) {
             const Value* o = r.Object(v, path, key);
             return o ? Placed(*o, StrictReader::Join(path, key), named, {}) : PlacedDef{};
@@ -343,6 +343,7 @@ public:
             m.counter.size = Size(*c, cp, "size");
         }
         m.close = Button(v, path, "close");
+        SubTools(v, path, m);
         return m;
     }
 
@@ -403,6 +404,45 @@ public:
         return b;
     }
 
+    // The panel's held sub-tools and their spots. A sub-tool is held over its spots inside the
+    // panel: it opens nothing, waits for nothing, is in no chain and no video locks it; and its
+    // spots are the panel's own (the scene's spots are in the patient's mouth, under the panel).
+    void SubTools(const Value& v, const std::string& path, MouthBacteriaDef& m) {
+        if (Has(v, "allSubGames")) r.Read(v, path, "allSubGames", m.allSubGames);
+        if (Has(v, "targets"))
+            if (const Value* t = r.Array(v, path, "targets")) {
+                const std::string tp = StrictReader::Join(path, "targets");
+                for (std::size_t i = 0; r.ok() && i < t->size(); ++i) {
+                    TargetDef target;
+                    static_cast<PlacedDef&>(target) = Placed((*t)[i], StrictReader::Index(tp, i), true, {"fadeImage"});
+                    if (r.ok() && Has((*t)[i], "fadeImage")) r.Read((*t)[i], StrictReader::Index(tp, i), "fadeImage", target.fadeImage);
+                    m.targets.push_back(std::move(target));
+                }
+            }
+        if (!r.ok() || !Has(v, "tools")) return;
+        const Value* tools = r.Array(v, path, "tools");
+        if (!tools) return;
+        const std::string tp = StrictReader::Join(path, "tools");
+        if (tools->size() > 3) r.Fail(tp, "the panel holds at most 3 sub-tools (found " + std::to_string(tools->size()) + ")");
+        for (std::size_t i = 0; r.ok() && i < tools->size(); ++i) {
+            const std::string p = StrictReader::Index(tp, i);
+            ToolDef t = Tool((*tools)[i], p);
+            const ToolFlags& f = t.flags;
+            const char* bad = t.taping                                       ? "kind"
+                              : !t.chainedTool.empty()                       ? "chainedTool"
+                              : !t.requiredTool.empty()                      ? "requiredTool"
+                              : t.videoTool >= 0                             ? "videoTool"
+                              : f.opensPopup || f.opensAppropriatePanel || f.justDragToAppropriatePlace ? "flags"
+                                                                                                        : nullptr;
+            if (r.ok() && bad) r.Fail(StrictReader::Join(p, bad), "a sub-tool of the panel is a tool held over its spots");
+            for (std::size_t k = 0; r.ok() && k < t.targets.size(); ++k)
+                if (std::none_of(m.targets.begin(), m.targets.end(), [&](const TargetDef& d) { return d.name == t.targets[k]; }))
+                    r.Fail(StrictReader::Index(StrictReader::Join(p, "targets"), k),
+                           "no spot named \"" + t.targets[k] + "\" in " + StrictReader::Join(path, "targets"));
+            m.tools.push_back(std::move(t));
+        }
+    }
+
     PopupDef Popup(const Value& v, const std::string& path) {
         PopupDef p;
         if (!r.ExpectObject(v, path)) return p;
@@ -438,6 +478,12 @@ void CheckUniqueNames(StrictReader& r, const DentistSceneData& d) {
         for (std::size_t k = 0; k < d.items[i].tools.size(); ++k)
             add(d.items[i].tools[k].name,
                 StrictReader::Index(StrictReader::Index("items", i) + ".tools", k) + ".name");
+    if (d.mouthBacteria) {
+        for (std::size_t i = 0; i < d.mouthBacteria->targets.size(); ++i)
+            add(d.mouthBacteria->targets[i].name, StrictReader::Index("mouthBacteria.targets", i) + ".name");
+        for (std::size_t i = 0; i < d.mouthBacteria->tools.size(); ++i)
+            add(d.mouthBacteria->tools[i].name, StrictReader::Index("mouthBacteria.tools", i) + ".name");
+    }
 }
 
 }  // namespace

@@ -125,7 +125,10 @@ struct ItemBarDef {
 };
 
 // The mouth-mirror panel and its bacteria hunt: the dark mouth, the light, the bacteria's places
-// (from the panel's centre), the throat, the remaining count and the close button.
+// (from the panel's centre), the throat, the remaining count and the close button. Beside the hunt
+// up to three held sub-tools (items 10025-10027, in this order) with their own spots in the dark
+// mouth. With `allSubGames` every sub-game is played and the panel is done when all are; without,
+// the panel draws one of them for the treatment and hides the others.
 struct MouthBacteriaDef {
     PlacedDef panel, darkMouth, light, throat;
     std::string bacteriumSprite;
@@ -135,6 +138,9 @@ struct MouthBacteriaDef {
     float lightSpeed = 10.0f;
     PlacedDef counter;
     ButtonDef close;
+    std::vector<TargetDef> targets;  // places from the dark mouth's centre
+    std::vector<ToolDef> tools;      // offsets from the panel's centre
+    bool allSubGames = false;
 };
 
 // The X-ray tool's bone puzzle and viewer. The panel holds the broken tooth (its picture, the

@@ -1,9 +1,11 @@
 #pragma once
 // The building blocks of the dentist screen, shared by the builders of its small games: a placed
 // picture (with a flat stand-in colour while its art is missing), an empty holder, a text, a
-// button with its click sound, an animator state that holds or moves a pose, and the pop-in of a
-// check mark.
+// button with its click sound, an animator state that holds or moves a pose, the pop-in of a
+// check mark, and the spots and tools of the item bar (the mirror's panel has some of its own).
+#include <map>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -17,6 +19,10 @@ class Image;
 class Text;
 class Transform;
 }  // namespace engine
+
+namespace DentistGame {
+class HoldItemOverItem;
+}
 
 namespace DentistGame::parts {
 
@@ -34,5 +40,18 @@ void PopAnimator(engine::GameObject* go, const char* state);
 engine::GameObject* ScreenCanvas(const DentistSceneData& d);
 engine::Image* Backdrop(const DentistSceneData& d, engine::Transform* parent);
 bool ArtExists(const std::string& sprite);
+
+// Spots by name, with the picture a tool fades or shrinks and the ring that points at the spot.
+struct BuiltTargets {
+    std::map<std::string, engine::GameObject*> byName;
+    std::map<std::string, engine::Image*> fadeImages;
+    std::map<std::string, engine::GameObject*> indicators;
+};
+BuiltTargets BuildTargets(const DentistSceneData& d, const std::vector<TargetDef>& spots, engine::Transform* holder);
+// One tool of `item`'s group under `parent`: its drag, working end, behaviour, animations and
+// check mark; held tools are entered in `tools`, every tool in `objects`.
+void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& def, engine::Transform* parent,
+               BuiltTargets& targets, std::size_t toolIndex, std::map<std::string, HoldItemOverItem*>& tools,
+               std::map<std::string, engine::GameObject*>& objects);
 
 }  // namespace DentistGame::parts

@@ -199,14 +199,48 @@ void HoldItemOverItem::PhaseCheck() {
     }
 }
 
-void HoldItemOverItem::ItemDone(const std::string&) {
-    if (engine::GameObject* mark = finishedUsingItemMarkHolder.get()) {
-        mark->SetActive(true);
-        PlayIf(mark->GetComponent<engine::Animator>(), "ItemDoneAnimation");
+void HoldItemOverItem::ItemDone(const std::string& message) {
+    tool::PlayDoneMark(finishedUsingItemMarkHolder.get());
+    if (!subItem) {
+        if (LevelManager* lm = Treatment()) lm->ActivateWaterInMouth();
+        LevelManager::AddPhaseQuestsCompleted();
+    } else if (CheckIfAllSubitemsAreDone()) {
+        // The panel's work is the parent's spot: the parent counts for the phase once all its
+        // spots are done, as any tool does.
+        HoldItemOverItem* parent = parentItem.get();
+        if (parent && subItemIndex >= 0 && static_cast<std::size_t>(subItemIndex) < parent->itemsDone.size()) {
+            parent->itemsDone[static_cast<std::size_t>(subItemIndex)] = true;
+            if (parent->CheckIfAllItemsAreFinished()) {
+                engine::Log::Debug(message);
+                tool::PlayDoneMark(parent->finishedUsingItemMarkHolder.get());
+                LevelManager::AddPhaseQuestsCompleted();
+            }
+        }
     }
-    if (LevelManager* lm = Treatment()) lm->ActivateWaterInMouth();
-    LevelManager::AddPhaseQuestsCompleted();
     if (onFinished) onFinished();
+}
+
+bool HoldItemOverItem::CheckIfAllSubitemsAreDone() {
+    if (HoldItemOverItem* parent = parentItem.get()) {
+        subItemIndex = parent->IndexOfTarget(parent->activeTargetObject.get());
+        // The spot that opened the panel is the parent's unfinished one when it has been left since.
+        for (std::size_t i = 0; subItemIndex < 0 && i < parent->itemsDone.size(); ++i)
+            if (!parent->itemsDone[i]) subItemIndex = static_cast<int>(i);
+    }
+    engine::Transform* holder = transform()->parent();
+    if (!holder) return CheckIfAllItemsAreFinished();
+    for (int i = 0; i < holder->childCount(); ++i) {
+        engine::GameObject* go = holder->GetChild(i)->gameObject();
+        // A sub-game the panel hid is not played this treatment: it does not hold the panel up.
+        if (!go->activeSelf() || go->destroyed()) continue;
+        if (auto* sibling = go->GetComponent<HoldItemOverItem>(); sibling && !sibling->CheckIfAllItemsAreFinished()) return false;
+    }
+    OrchidSoundManager::PlaySound("BigParticle");
+    if (LevelManager* lm = Treatment()) UIParticle::PlayOn(lm->successParticleHolder.get());
+    if (engine::Transform* panel = holder->parent())
+        if (engine::Transform* button = panel->Find("Button"); button && button->childCount() > 0)
+            button->GetChild(0)->gameObject()->SetActive(true);
+    return true;
 }
 
 void HoldItemOverItem::OnPointerDown(engine::PointerEventData&) {

@@ -91,6 +91,11 @@ public:
     std::vector<engine::ObjectRef<engine::GameObject>> usingItemMarkHolder;
     bool needSpriteSetAndAnimationPlay = false;
     std::string spriteThatNeedsToBeSet, spriteThatNeedsToBeSet2;
+    // A sub-tool in a panel that a parent tool's spot opened: the panel's sub-tools together
+    // finish that one spot of the parent (`subItemIndex`, found when they are all done).
+    bool subItem = false;
+    engine::ObjectRef<HoldItemOverItem> parentItem;
+    int subItemIndex = -1;
 
     // What a finished spot does to the patient (the crooked tooth straightens).
     TargetEffect onTargetDone = TargetEffect::none;
@@ -110,6 +115,9 @@ public:
     // Finishes drawn spot `index` as working it would (for the mini-games that finish a spot).
     void MarkTargetFinished(int index);
     bool CheckIfAllItemsAreFinished() const;
+    // True once every sub-tool beside this one (the children of its parent that are in play) has
+    // finished its spots; then the panel celebrates and shows its close button.
+    bool CheckIfAllSubitemsAreDone();
     bool CheckIfNeededItemIsFinishedForCurrentObject(const engine::GameObject* target) const;
     bool CheckIfAppropriatePanelIsOpened() const;
     void StopHoldingItem();

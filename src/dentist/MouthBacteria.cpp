@@ -8,6 +8,7 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
 #include "dentist/OrchidSoundManager.h"
+#include "dentist/ToolHelpers.h"
 #include "dentist/UIParticle.h"
 #include "platform/Animator.h"
 #include "platform/Input.h"
@@ -29,12 +30,6 @@ constexpr const char* kLightName = "BlacknessHolder";
 
 void PlayIf(engine::Animator* a, std::string_view state) {
     if (a && a->HasState(state)) a->Play(state);
-}
-
-void PlayOnMark(engine::GameObject* mark) {
-    if (!mark) return;
-    mark->SetActive(true);
-    PlayIf(mark->GetComponent<engine::Animator>(), "ItemDoneAnimation");
 }
 
 engine::GameObject* FirstChild(engine::GameObject* go) {
@@ -79,7 +74,7 @@ void MouthBacteriaItemGameManager::OnEnable() {
     m_IsInited = true;
     if (!(s_Points < pointsForLevelComplete)) {
         engine::Log::Debug("完成，打勾");
-        PlayOnMark(checkMark.get());
+        tool::PlayDoneMark(checkMark.get());
     }
     HoldItemOverItem* tools[3] = {item1.get(), item2.get(), item3.get()};
     for (int i = 0; i < 3; ++i)
@@ -99,6 +94,12 @@ void MouthBacteriaItemGameManager::ChooseSubGame() {
         engine::Log::Error("NailPanel1: the panel has no sub-game; the mirror tool cannot be finished");
         return;
     }
+    if (allSubGames) {
+        // Every sub-game is played: each tool rests where the panel shows it, and so does the light.
+        m_Chosen = kAllSubGames;
+        for (int k : present) AwakeSubGame(games[k], k);
+        return;
+    }
     m_Chosen = present[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(present.size())))];
     for (int k = 0; k < 4; ++k) {
         const bool on = k == m_Chosen;
@@ -108,20 +109,28 @@ void MouthBacteriaItemGameManager::ChooseSubGame() {
             if (on) Place(mark, {0.0f, 10.5f});
             else mark->SetActive(false);
         }
+        // The hunt is laid out round the panel's middle; a sub-tool keeps its place at the panel's
+        // edge (moved to the middle it would sit on its own spots).
         if (games[k]) {
-            if (on) Place(games[k], {0.0f, 10.5f});
-            else games[k]->SetActive(false);
+            if (on && k == 3) Place(games[k], {0.0f, 10.5f});
+            else if (!on) games[k]->SetActive(false);
         }
     }
-    if (m_Chosen < 3) {
-        if (auto* d = games[m_Chosen]->GetComponent<ItemDragScript>()) d->ItemDragAwake();
-    } else {
-        // The light rests where the panel shows it first.
-        std::vector<BlacknesDragScript*> lights;
-        games[3]->GetComponentsInChildren(lights, true);
-        for (BlacknesDragScript* l : lights) l->ItemDragAwake();
-    }
+    AwakeSubGame(games[m_Chosen], m_Chosen);
 }
+
+void MouthBacteriaItemGameManager::AwakeSubGame(engine::GameObject* game, int k) {
+    if (k < 3) {
+        if (auto* d = game->GetComponent<ItemDragScript>()) d->ItemDragAwake();
+        return;
+    }
+    // The light rests where the panel shows it first.
+    std::vector<BlacknesDragScript*> lights;
+    game->GetComponentsInChildren(lights, true);
+    for (BlacknesDragScript* l : lights) l->ItemDragAwake();
+}
+
+bool MouthBacteriaItemGameManager::plays(int k) const { return m_Chosen == kAllSubGames || m_Chosen == k; }
 
 void MouthBacteriaItemGameManager::ShowRemaining() {
     if (engine::Text* t = bacteriasNumberHolder.get())
@@ -152,20 +161,22 @@ engine::Routine MouthBacteriaItemGameManager::CompletionRoutine() {
     engine::Log::Debug("口腔镜-病毒完成，打勾");
     LevelManager* lm = LevelManager::levelManager();
     if (lm) lm->CheckIsDone(LevelManager::T_Window);
-    PlayOnMark(checkMark.get());
+    tool::PlayDoneMark(checkMark.get());
 
-    // Every sub-game of the panel is done: the panel celebrates and the mirror tool finishes.
+    // Every sub-game of the panel is done (the check celebrates): the mirror tool finishes.
     HoldItemOverItem* sub = subitem.get();
-    if (!sub || sub->CheckIfAllItemsAreFinished()) {
-        OrchidSoundManager::PlaySound("BigParticle");
-        if (lm) UIParticle::PlayOn(lm->successParticleHolder.get());
+    if (!sub || sub->CheckIfAllSubitemsAreDone()) {
+        if (!sub) {
+            OrchidSoundManager::PlaySound("BigParticle");
+            if (lm) UIParticle::PlayOn(lm->successParticleHolder.get());
+        }
         HoldItemOverItem* parent = parentItem.get();
         FinishAllTargets(parent);
         if (parent && parent->CheckIfAllItemsAreFinished()) {
             LevelManager::AddPhaseQuestsCompleted();
             engine::Log::Debug("口腔镜完成，打勾");
             if (lm) lm->CheckIsDone(LevelManager::T_Window);
-            PlayOnMark(parent->finishedUsingItemMarkHolder.get());
+            tool::PlayDoneMark(parent->finishedUsingItemMarkHolder.get());
             if (engine::GameObject* close = closeButtonFinishedAnimationHolder.get()) close->SetActive(true);
             if (lm && lm->CheckIfPhaseIsFinished()) {
                 UIParticle::PlayOn(lm->successParticleHolder.get());

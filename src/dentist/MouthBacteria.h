@@ -1,14 +1,16 @@
 #pragma once
-// The mouth-mirror panel ("NailPanel1"): the mirror tool opens it, and it runs one of its
-// sub-games, chosen once per treatment. The sub-game every content has is the bacteria hunt: the
-// inside of the mouth is dark, a light the player drags about shows the bacteria hiding there,
-// and the player taps each one it shows to squash it. A bacterium outside the light cannot be
-// tapped (it is not drawn and takes no touch). The other sub-games are held tools of their own
-// (sub-items 10025-10027), worked like the tools of the item bar.
+// The mouth-mirror panel ("NailPanel1"): the mirror tool opens it, and it runs its sub-games:
+// all of them, or one chosen once per treatment, as its content says. The sub-game every content
+// has is the bacteria hunt: the inside of the mouth is dark, a light the player drags about shows
+// the bacteria hiding there, and the player taps each one it shows to squash it. A bacterium
+// outside the light cannot be tapped (it is not drawn and takes no touch). The other sub-games are
+// held tools of their own (sub-items 10025-10027) with spots inside the panel, worked like the
+// tools of the item bar; each reports the complaint when its spots are done.
 //
-// Squashing the last bacterium finishes the sub-game: the panel's check mark pops, the complaint
-// is reported done, and once every sub-game of the panel is done the mirror tool itself finishes
-// and the panel's close button shows. The treatment still waits for the panel to be closed.
+// Squashing the last bacterium finishes the hunt: its check mark pops and the complaint is
+// reported done. The hunt stands in the panel as a sub-tool too (`subitem`, no drag), so that
+// whichever sub-game ends last finishes the mirror tool itself and shows the panel's close
+// button. The treatment still waits for the panel to be closed.
 #include <array>
 #include <vector>
 
@@ -29,6 +31,8 @@ namespace DentistGame {
 class MouthBacteriaItemGameManager : public engine::Behaviour {
 public:
     static constexpr int kSubItemIds[3] = {10025, 10026, 10027};
+    // What chosen() reads when the panel plays every sub-game.
+    static constexpr int kAllSubGames = 4;
 
     engine::ObjectRef<engine::GameObject> rootObjectsForBacterias;
     float pointsForLevelComplete = 5.0f;
@@ -43,12 +47,17 @@ public:
     engine::ObjectRef<engine::GameObject> item4;
     std::array<std::vector<engine::ObjectRef<engine::GameObject>>, 4> itemItems;
     std::array<engine::ObjectRef<engine::GameObject>, 4> itemDone;
+    // Every sub-game is played (the panel is done when all are) instead of one drawn for the
+    // treatment.
+    bool allSubGames = false;
 
     static float points() { return s_Points; }
     static MouthBacteriaItemGameManager* gameManager() { return s_GameManager; }
     bool inited() const { return m_IsInited; }
-    // The sub-game chosen at the first activation (0-2 a sub-tool, 3 the hunt), or -1.
+    // The sub-game chosen at the first activation (0-2 a sub-tool, 3 the hunt, kAllSubGames all of
+    // them), or -1; plays(k): whether sub-game k is played.
     int chosen() const { return m_Chosen; }
+    bool plays(int k) const;
     bool completed() const { return m_Completed; }
 
     // A squash has reached the goal: the sub-game finishes (once).
@@ -62,6 +71,7 @@ public:
 private:
     friend class Bacteria;
     void ChooseSubGame();
+    void AwakeSubGame(engine::GameObject* game, int k);
     void ShowRemaining();
     engine::Routine CompletionRoutine();
 

@@ -1,5 +1,6 @@
 #include "dentist/MouthBacteriaPanel.h"
 
+#include <map>
 #include <string>
 
 #include "dentist/HoldItemOverItem.h"
@@ -8,6 +9,7 @@
 #include "dentist/MouthBacteria.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/DentistSceneParts.h"
+#include "dentist/ItemDragScript.h"
 #include "platform/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasPhysics.h"
@@ -34,10 +36,49 @@ void BacteriumAnimator(GameObject* body) {
     a->set_defaultState("BacteriaIdle");
 }
 
+// The held sub-tools over their spots in the dark mouth, and the hunt's stand-in beside them: the
+// sub-tools are siblings, so the last one done (or the hunt) finds the panel finished.
+void BuildSubTools(const DentistSceneData& d, engine::Transform* body, glm::vec2 mouthAt, HoldItemOverItem* mirror,
+                   MouthBacteriaItemGameManager* gm) {
+    const MouthBacteriaDef& def = *d.mouthBacteria;
+    GameObject* spots = Holder("SubToolSpots", body, mouthAt, def.darkMouth.size);
+    BuiltTargets built = BuildTargets(d, def.targets, spots->transform());
+    GameObject* holder = Holder("SubTools", body, {0, 0}, def.panel.size);
+    ItemDef group;
+    group.item = LevelManager::T_Window;
+    std::map<std::string, HoldItemOverItem*> tools;
+    std::map<std::string, GameObject*> objects;
+    engine::ObjectRef<HoldItemOverItem>* slots[3] = {&gm->item1, &gm->item2, &gm->item3};
+    for (std::size_t k = 0; k < def.tools.size() && k < 3; ++k) {
+        const ToolDef& t = def.tools[k];
+        BuildTool(d, group, t, holder->transform(), built, k, tools, objects);
+        HoldItemOverItem* tool = tools[t.name];
+        if (!tool) continue;
+        tool->subItem = true;
+        tool->parentItem = mirror;
+        for (const std::string& name : t.targets)
+            if (auto it = built.byName.find(name); it != built.byName.end()) gm->itemItems[k].push_back(it->second);
+        // A sub-tool draws its spots as it is made; it rests where the panel shows it first.
+        tool->SetItemAwake();
+        if (auto* drag = tool->gameObject()->GetComponent<ItemDragScript>()) drag->ItemDragAwake();
+        *slots[k] = tool;
+    }
+    GameObject* hunt = Holder("BacteriaSubItem", holder->transform());
+    GameObject* huntSpot = Holder("HuntSpot", hunt->transform());
+    auto* stand = hunt->AddComponent<HoldItemOverItem>();
+    stand->subItem = true;
+    stand->parentItem = mirror;
+    stand->allTargetItems.push_back(huntSpot);
+    stand->SetItemAwake();
+    gm->subitem = stand;
+    gm->itemItems[3].push_back(hunt);
+}
+
 }  // namespace
 
-GameObject* BuildMouthBacteriaPanel(const MouthBacteriaDef& def, const std::string& doneSprite, engine::Transform* parent,
-                                    HoldItemOverItem* mirror) {
+GameObject* BuildMouthBacteriaPanel(const DentistSceneData& d, engine::Transform* parent, HoldItemOverItem* mirror) {
+    const MouthBacteriaDef& def = *d.mouthBacteria;
+    const std::string& doneSprite = d.doneSprite;
     // A dimmed screen behind the panel takes every touch meant for the treatment.
     GameObject* panel = engine::CreateUIObject(def.panel.name, parent);
     panel->SetActive(false);
@@ -98,8 +139,9 @@ GameObject* BuildMouthBacteriaPanel(const MouthBacteriaDef& def, const std::stri
     PopAnimator(mark->gameObject(), "ItemDoneAnimation");
     mark->gameObject()->SetActive(false);
 
-    // The close button sits in the panel's top-right corner and shows once the panel is done.
-    GameObject* closeHolder = engine::CreateUIObject("CloseButtonHolder", bt);
+    // The close button sits in the panel's top-right corner and shows once the panel is done (the
+    // sub-tools find it as the first child of the panel's "Button").
+    GameObject* closeHolder = engine::CreateUIObject("Button", bt);
     engine::RectTransform::Of(closeHolder, {1.0f, 1.0f}, {0.5f, 0.5f}, {0, 0}, def.close.size);
     engine::Button* close = MakeButton(def.close, closeHolder->transform());
     engine::RectTransform::Of(close->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, def.close.position, def.close.size);
@@ -110,6 +152,7 @@ GameObject* BuildMouthBacteriaPanel(const MouthBacteriaDef& def, const std::stri
     });
 
     auto* gm = panel->AddComponent<MouthBacteriaItemGameManager>();
+    gm->allSubGames = def.allSubGames;
     gm->rootObjectsForBacterias = root;
     gm->pointsForLevelComplete = static_cast<float>(def.pointsForLevelComplete);
     gm->parentItem = mirror;
@@ -118,6 +161,7 @@ GameObject* BuildMouthBacteriaPanel(const MouthBacteriaDef& def, const std::stri
     gm->closeButtonFinishedAnimationHolder = close->gameObject();
     gm->item4 = game;
     gm->itemItems[3] = {dark->gameObject(), light, root, counter};
+    BuildSubTools(d, bt, glm::vec2(0.0f, 10.5f) + def.darkMouth.position, mirror, gm);
     return panel;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Builds the mouth-mirror panel from its description in the scene asset: hidden under `parent`
 // until the mirror tool opens it, with the dark mouth, the light, the bacteria, the throat, the
-// remaining count, the check mark and the close button that shows when the panel is done.
+// remaining count, the check mark, the held sub-tools with their spots, and the close button that
+// shows when the panel is done.
 #include "dentist/DentistSceneData.h"
 #include "platform/GameObject.h"
 
@@ -13,7 +14,6 @@ namespace DentistGame {
 
 class HoldItemOverItem;
 
-engine::GameObject* BuildMouthBacteriaPanel(const MouthBacteriaDef& def, const std::string& doneSprite, engine::Transform* parent,
-                                            HoldItemOverItem* mirror);
+engine::GameObject* BuildMouthBacteriaPanel(const DentistSceneData& d, engine::Transform* parent, HoldItemOverItem* mirror);
 
 }  // namespace DentistGame

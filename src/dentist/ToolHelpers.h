@@ -21,6 +21,13 @@ inline void SetActive(const engine::ObjectRef<engine::GameObject>& ref, bool v) 
     if (engine::GameObject* go = ref.get()) go->SetActive(v);
 }
 
+// A tool's (or a panel's) check mark pops in.
+inline void PlayDoneMark(engine::GameObject* mark) {
+    if (!mark) return;
+    mark->SetActive(true);
+    PlayIf(mark->GetComponent<engine::Animator>(), "ItemDoneAnimation");
+}
+
 inline engine::GameObject* Child(engine::GameObject* go, std::string_view name) {
     if (!go) return nullptr;
     engine::Transform* t = go->transform()->Find(name);

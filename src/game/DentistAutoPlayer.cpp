@@ -103,16 +103,20 @@ bool DentistAutoPlayer::Tap(engine::GameObject* go) {
     }
 }
 
+bool DentistAutoPlayer::HasWork(const HoldItemOverItem& tool) {
+    if (tool.gameObject()->destroyed() || !tool.gameObject()->activeInHierarchy() || !tool.prepared() || AllDone(tool)) return false;
+    for (std::size_t k = 0; k < tool.itemsDone.size(); ++k)
+        if (Workable(tool, k)) return true;
+    return false;
+}
+
 HoldItemOverItem* DentistAutoPlayer::NextTool(LevelManager& lm) const {
     engine::GameObject* inner = lm.innerItemsHolder.get();
     if (!inner) return nullptr;
     for (int i = 0; i < inner->transform()->childCount(); ++i) {
         engine::GameObject* go = inner->transform()->GetChild(i)->gameObject();
         auto* tool = go->GetComponent<HoldItemOverItem>();
-        if (!tool || go->destroyed() || !go->activeInHierarchy() || !tool->prepared() || AllDone(*tool)) continue;
-        bool any = false;
-        for (std::size_t k = 0; k < tool->itemsDone.size(); ++k) any = any || Workable(*tool, k);
-        if (any) return tool;
+        if (tool && HasWork(*tool)) return tool;
     }
     return nullptr;
 }
@@ -151,6 +155,11 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
         LetGo();
         return;
     }
+    UseTool(*tool);
+}
+
+void DentistAutoPlayer::UseTool(HoldItemOverItem& held) {
+    HoldItemOverItem* tool = &held;
     ItemDragScript* drag = tool->gameObject()->GetComponent<ItemDragScript>();
     if (!drag) return;
     // A frozen tool, or one on its way home or waiting on a spot, is left alone until it is back.

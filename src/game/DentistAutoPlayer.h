@@ -40,10 +40,16 @@ private:
     // Taps the object: move there, press, let go. True once the tap is done.
     bool Tap(engine::GameObject* go);
     DentistGame::HoldItemOverItem* NextTool(DentistGame::LevelManager& lm) const;
+    // Whether the tool shows and has a spot it may work now.
+    static bool HasWork(const DentistGame::HoldItemOverItem& tool);
+    // One step with the tool: grab it when it rests, then work its spots (a frozen tool, or one on
+    // its way home, is waited for).
+    void UseTool(DentistGame::HoldItemOverItem& tool);
     void Work(DentistGame::HoldItemOverItem& tool);
     void LetGo();
-    // The mouth-mirror panel while it shows: moves the light onto each bacterium in turn and taps
-    // it, then taps the panel's close button. False when no panel shows.
+    // The mouth-mirror panel while it shows: works each sub-tool's spots, moves the light onto
+    // each bacterium in turn and taps it, then taps the panel's close button. False when no panel
+    // shows.
     bool PlayMirrorPanel();
     // The X-ray tool's bone puzzle while it shows: carries each loose piece to the gap of its bone
     // index, then taps the close button once the puzzle is done. False when no puzzle shows.

@@ -1,10 +1,13 @@
-// The automatic player's hand in the mouth-mirror panel: the bacteria hunt under the light.
+// The automatic player's hand in the mouth-mirror panel: the held sub-tools over their spots, then
+// the bacteria hunt under the light.
 #include "game/DentistAutoPlayer.h"
 
+#include "dentist/HoldItemOverItem.h"
 #include "dentist/MouthBacteria.h"
 #include "platform/Transform.h"
 
 using DentistGame::Bacteria;
+using DentistGame::HoldItemOverItem;
 using DentistGame::MouthBacteriaItemGameManager;
 
 namespace {
@@ -26,16 +29,33 @@ bool DentistAutoPlayer::PlayMirrorPanel() {
         m_MovingLight = false;
         return false;
     }
-    m_Tool = nullptr;
     if (engine::GameObject* close = gm->closeButtonFinishedAnimationHolder.get(); close && close->activeInHierarchy()) {
+        m_Tool = nullptr;
         m_Doing = "close";
         if (!m_MovingLight || !m_Hand.held()) Tap(close);
         else m_Hand.Release();
         m_MovingLight = false;
         return true;
     }
+    // The sub-tools first, one after the other, as a person takes them from the panel's edge.
+    HoldItemOverItem* sub = nullptr;
+    for (HoldItemOverItem* t : {gm->item1.get(), gm->item2.get(), gm->item3.get()})
+        if (!sub && t && HasWork(*t)) sub = t;
+    if (sub) {
+        m_MovingLight = false;
+        if (m_Tool.get() != sub) {
+            LetGo();
+            m_Tool = sub;
+            m_TapStep = 0;
+            return true;
+        }
+        UseTool(*sub);
+        return true;
+    }
+    if (m_Tool) LetGo();
+    m_Tool = nullptr;
     engine::GameObject* root = gm->rootObjectsForBacterias.get();
-    if (gm->completed() || !root || gm->chosen() != 3) {
+    if (gm->completed() || !root || !gm->plays(3)) {
         m_Doing = "wait";
         return true;
     }

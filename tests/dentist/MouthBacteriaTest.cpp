@@ -1,6 +1,8 @@
 // The mouth-mirror panel played in the real treatment screen: the mirror opens the panel, the
 // bacteria show only under the light and only then take a tap, the count goes down to the goal
-// once, and the panel keeps its sub-game and count when it is shown again.
+// once, and the panel keeps its sub-game and count when it is shown again. The held sub-tools
+// each report the complaint, and the mirror finishes only when every sub-game played is done,
+// whichever ends last.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -31,6 +33,7 @@ namespace {
 
 using DentistGame::Bacteria;
 using DentistGame::BlacknesDragScript;
+using DentistGame::HoldItemOverItem;
 using DentistGame::LevelManager;
 using DentistGame::MouthBacteriaItemGameManager;
 using engine::GameObject;
@@ -66,21 +69,22 @@ protected:
 
     // The treatment of complaint 24 up to its open panel: the automatic player opens the mouth and
     // puts the mirror on its spot, then the test takes the pointer.
-    MouthBacteriaItemGameManager* OpenPanel() {
-        engine::Random::InitState(3);
+    MouthBacteriaItemGameManager* OpenPanel(uint32_t seed = 3) {
+        engine::Random::InitState(seed);
         LevelManager::set_forcedComplaint(LevelManager::T_Window);
         Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [this](bool ok) { result = ok; });
         EXPECT_TRUE(StepUntil([] { return LevelManager::levelManager() != nullptr; }, 600));
         auto* autoHand = GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
-        // Until its hand has let the mirror go and turns to the light.
+        // Until its hand has let the mirror go and turns to the panel's first sub-game.
         const bool shown = StepUntil(
             [autoHand] {
                 auto* gm = MouthBacteriaItemGameManager::gameManager();
-                return gm && gm->gameObject()->activeInHierarchy() && gm->inited() && autoHand->doing() == "light" &&
-                       !autoHand->hand().held();
+                return gm && gm->gameObject()->activeInHierarchy() && gm->inited() &&
+                       (autoHand->doing() == "light" || autoHand->doing() == "grab") && !autoHand->hand().held();
             },
             60 * 30);
-        EXPECT_TRUE(shown) << "the mirror never opened its panel";
+        EXPECT_TRUE(shown) << "the mirror never opened its panel; the hand: " << autoHand->doing() << ", panel "
+                           << (MouthBacteriaItemGameManager::gameManager() != nullptr);
         GameObject::Destroy(autoHand->gameObject());
         Step(30);  // the panel pops in
         return MouthBacteriaItemGameManager::gameManager();
@@ -116,6 +120,58 @@ protected:
         Step();
     }
     static std::string Count(MouthBacteriaItemGameManager* gm) { return gm->bacteriasNumberHolder->text(); }
+
+    void Squash(MouthBacteriaItemGameManager* gm, std::size_t n) {
+        std::vector<Bacteria*> all = AllBacteria(gm);
+        for (std::size_t i = 0; i < n && i < all.size(); ++i) {
+            LightOver(all[i]);
+            TapOn(all[i]);
+        }
+    }
+    // The sub-tool taken from the panel's edge and held over each of its spots until it is done.
+    void WorkSubTool(HoldItemOverItem* tool) {
+        glm::vec2 at;
+        ASSERT_TRUE(PointerHand::ScreenCentre(tool->gameObject(), at));
+        hand.JumpTo(at);
+        Step();
+        hand.Press();
+        Step();
+        for (std::size_t i = 0; i < tool->targetItems.size(); ++i) {
+            glm::vec2 spot;
+            ASSERT_TRUE(PointerHand::ScreenCentre(tool->targetItems[i].get(), spot));
+            hand.JumpTo(spot);
+            EXPECT_TRUE(StepUntil([&] { return tool->itemsDone[i]; }, 60 * 5)) << tool->gameObject()->name() << " spot " << i;
+        }
+        hand.Release();
+        Step(60);  // home again
+    }
+    static std::vector<HoldItemOverItem*> SubTools(MouthBacteriaItemGameManager* gm) {
+        return {gm->item1.get(), gm->item2.get(), gm->item3.get()};
+    }
+    // The mirror is done (its mark shown, counted once for the phase) and the close button shows;
+    // the treatment goes on until the panel is closed, and then ends won.
+    void ExpectMirrorDoneUntilThePanelCloses(MouthBacteriaItemGameManager* gm) {
+        HoldItemOverItem* mirror = gm->parentItem.get();
+        LevelManager* lm = LevelManager::levelManager();
+        EXPECT_TRUE(mirror->CheckIfAllItemsAreFinished());
+        EXPECT_TRUE(mirror->finishedUsingItemMarkHolder->activeSelf());
+        EXPECT_EQ(lm->phaseQuestsCompleted, std::vector<int>{1});
+        ASSERT_TRUE(gm->closeButtonFinishedAnimationHolder->activeInHierarchy());
+        Step(60);
+        EXPECT_FALSE(lm->leaving()) << "the panel is still open";
+        Close(gm);
+        ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 20));
+        EXPECT_TRUE(*result);
+    }
+    void Close(MouthBacteriaItemGameManager* gm) {
+        glm::vec2 at;
+        ASSERT_TRUE(PointerHand::ScreenCentre(gm->closeButtonFinishedAnimationHolder.get(), at));
+        hand.JumpTo(at);
+        Step();
+        hand.Press();
+        Step();
+        hand.Release();
+    }
 };
 
 // Out of the light a bacterium takes no tap; under it, it does; once the light has moved on it
@@ -123,7 +179,7 @@ protected:
 TEST_F(MouthBacteriaTest, OnlyABacteriumUnderTheLightCanBeTapped) {
     MouthBacteriaItemGameManager* gm = OpenPanel();
     ASSERT_NE(gm, nullptr);
-    EXPECT_EQ(gm->chosen(), 3);
+    EXPECT_TRUE(gm->plays(3));
     std::vector<Bacteria*> all = AllBacteria(gm);
     ASSERT_GE(all.size(), 2u);
     LightAway();
@@ -151,8 +207,9 @@ TEST_F(MouthBacteriaTest, OnlyABacteriumUnderTheLightCanBeTapped) {
     EXPECT_EQ(MouthBacteriaItemGameManager::points(), 1.0f);
 }
 
-// The count goes 4, 3, 2, 1, 0; the fifth squash finishes the panel once: the complaint is
-// reported, the mirror tool is done, the close button shows, and more bacteria take no tap. The
+// The count goes 4, 3, 2, 1, 0; the fifth squash finishes the hunt once: the complaint is
+// reported and more bacteria take no tap, but the mirror waits for its sub-tools. When they are
+// done the mirror tool is done (counted once for the phase) and the close button shows. The
 // treatment ends only when the panel is closed.
 TEST_F(MouthBacteriaTest, TheGoalFinishesThePanelOnceAndClosingItEndsTheTreatment) {
     MouthBacteriaItemGameManager* gm = OpenPanel();
@@ -175,24 +232,83 @@ TEST_F(MouthBacteriaTest, TheGoalFinishesThePanelOnceAndClosingItEndsTheTreatmen
     EXPECT_FALSE(all[5]->alreadySquashed);
     EXPECT_EQ(MouthBacteriaItemGameManager::points(), 5.0f);
     EXPECT_TRUE(lm->projectData[LevelManager::T_Window].isDone);
-    EXPECT_TRUE(mirror->CheckIfAllItemsAreFinished());
-    EXPECT_EQ(lm->phaseQuestsCompleted, std::vector<int>{1});
     EXPECT_TRUE(gm->checkMark->activeSelf());
     GameObject* close = gm->closeButtonFinishedAnimationHolder.get();
-    ASSERT_TRUE(close->activeInHierarchy());
-    Step(60);
-    EXPECT_FALSE(lm->leaving()) << "the panel is still open";
-
-    glm::vec2 at;
-    ASSERT_TRUE(PointerHand::ScreenCentre(close, at));
-    hand.JumpTo(at);
-    Step();
-    hand.Press();
-    Step();
-    hand.Release();
-    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 20));
-    EXPECT_TRUE(*result);
+    EXPECT_FALSE(mirror->CheckIfAllItemsAreFinished()) << "the sub-tools are still to do";
+    EXPECT_FALSE(close->activeInHierarchy());
+    for (HoldItemOverItem* t : SubTools(gm)) {
+        ASSERT_NE(t, nullptr);
+        WorkSubTool(t);
+    }
+    ExpectMirrorDoneUntilThePanelCloses(gm);
 }
+
+// The sub-tools are items 10025-10027, each held over its own spots in the panel. Each reports the
+// complaint when done (the first one already), but the mirror waits until the last sub-game, here
+// the hunt, is done; only then does the phase count it (once) and the close button show.
+TEST_F(MouthBacteriaTest, EachSubToolReportsTheComplaintAndTheLastSubGameFinishesTheMirror) {
+    MouthBacteriaItemGameManager* gm = OpenPanel();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->chosen(), MouthBacteriaItemGameManager::kAllSubGames);
+    LevelManager* lm = LevelManager::levelManager();
+    HoldItemOverItem* mirror = gm->parentItem.get();
+    GameObject* close = gm->closeButtonFinishedAnimationHolder.get();
+    const std::vector<HoldItemOverItem*> tools = SubTools(gm);
+    for (std::size_t k = 0; k < tools.size(); ++k) {
+        HoldItemOverItem* t = tools[k];
+        ASSERT_NE(t, nullptr) << k;
+        EXPECT_EQ(t->itemID(), 10025 + static_cast<int>(k));
+        ASSERT_EQ(t->targetItems.size(), 1u) << "one of its two spots is drawn";
+        // Its spot is in the panel, not in the patient's mouth under it.
+        EXPECT_EQ(t->targetItems[0]->GetComponentInParent<MouthBacteriaItemGameManager>(), gm);
+        EXPECT_FALSE(t->finishedUsingItemMarkHolder->activeSelf());
+        WorkSubTool(t);
+        EXPECT_TRUE(t->CheckIfAllItemsAreFinished()) << k;
+        EXPECT_TRUE(t->finishedUsingItemMarkHolder->activeSelf()) << k;
+        EXPECT_TRUE(lm->projectData[LevelManager::T_Window].isDone) << "reported by sub-tool " << k;
+        EXPECT_FALSE(mirror->CheckIfAllItemsAreFinished()) << k;
+        EXPECT_FALSE(close->activeInHierarchy()) << k;
+        EXPECT_EQ(lm->phaseQuestsCompleted, std::vector<int>{0}) << k;
+    }
+    Squash(gm, 5);
+    EXPECT_TRUE(gm->completed());
+    ExpectMirrorDoneUntilThePanelCloses(gm);
+}
+
+// A panel that plays one sub-game draws it once and hides the others: the one drawn alone
+// finishes the mirror, whichever it is (the seeds draw sub-games 1, 3, 0 and 2).
+class MouthBacteriaOneSubGameTest : public MouthBacteriaTest, public testing::WithParamInterface<uint32_t> {
+protected:
+    // The screen's asset as the game reads it, but with the panel playing one sub-game.
+    void Start() override {
+        MouthBacteriaTest::Start();
+        const DentistGame::DentistSceneData* loaded = DentistGame::DentistSceneData::GetInstance();
+        ASSERT_NE(loaded, nullptr);
+        DentistGame::DentistSceneData data = *loaded;
+        data.mouthBacteria->allSubGames = false;
+        DentistGame::DentistSceneData::SetInstanceForTests(data);
+    }
+    void TearDown() override {
+        MouthBacteriaTest::TearDown();
+        DentistGame::DentistSceneData::ResetForTests();
+    }
+};
+
+TEST_P(MouthBacteriaOneSubGameTest, TheOneItDrewFinishesTheMirror) {
+    MouthBacteriaItemGameManager* gm = OpenPanel(GetParam());
+    ASSERT_NE(gm, nullptr);
+    const int chosen = gm->chosen();
+    ASSERT_GE(chosen, 0);
+    ASSERT_LE(chosen, 3);
+    const std::vector<HoldItemOverItem*> tools = SubTools(gm);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(tools[static_cast<std::size_t>(k)]->gameObject()->activeSelf(), k == chosen) << k;
+    EXPECT_EQ(gm->item4->activeSelf(), chosen == 3);
+    if (chosen < 3) WorkSubTool(tools[static_cast<std::size_t>(chosen)]);
+    else Squash(gm, 5);
+    ExpectMirrorDoneUntilThePanelCloses(gm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MouthBacteriaOneSubGameTest, testing::Values(1u, 2u, 3u, 7u));
 
 // Shown again, the panel goes on with its sub-game and its count.
 TEST_F(MouthBacteriaTest, ReopeningThePanelKeepsItsSubGameAndCount) {
@@ -236,22 +352,14 @@ TEST_F(MouthBacteriaTest, TheLightNeverFollowsThePointerAboveTheTopLimit) {
     EXPECT_FALSE(drag->isHoldingItem);
 }
 
-// The panel's description: a goal above the bacteria placed, or none placed, names the field.
-TEST(MouthBacteriaData, AGoalThePanelCannotReachIsAnErrorNamingTheField) {
-    std::string err;
-    auto text = engine::Resources::LoadText(DentistGame::DentistSceneData::kResource, &err);
-    ASSERT_TRUE(text) << err;
-    struct Case {
-        std::string from, to, field;
-    };
-    const std::vector<Case> cases = {
-        {"\"pointsForLevelComplete\": 5", "\"pointsForLevelComplete\": 8", "mouthBacteria.pointsForLevelComplete"},
-        {"\"pointsForLevelComplete\": 5", "\"pointsForLevelComplete\": 0", "mouthBacteria.pointsForLevelComplete"},
-        {"[[-220, 60],", "[[-220],", "mouthBacteria.bacteria[0]"},
-        {"\"lightSpeed\": 10", "\"lightSpeed\": 0", "mouthBacteria.lightSpeed"},
-    };
-    for (const Case& c : cases) {
-        std::string t = *text;
+// One edit of the scene asset's text, and the field its error must name.
+struct SceneEdit {
+    std::string from, to, field;
+};
+
+void ExpectEachEditFails(const std::string& text, const std::vector<SceneEdit>& cases) {
+    for (const SceneEdit& c : cases) {
+        std::string t = text;
         const auto at = t.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.from;
         t.replace(at, c.from.size(), c.to);
@@ -259,6 +367,49 @@ TEST(MouthBacteriaData, AGoalThePanelCannotReachIsAnErrorNamingTheField) {
         EXPECT_FALSE(DentistGame::DentistSceneData::Parse(t, "scene.json", &error)) << c.to;
         EXPECT_NE(error.find("scene.json: " + c.field), std::string::npos) << error;
     }
+}
+
+// The panel's sub-tools: held over spots of the panel's own, at most three, named once.
+TEST(MouthBacteriaData, ASubToolThePanelCannotHoldIsAnErrorNamingTheField) {
+    std::string err;
+    auto text = engine::Resources::LoadText(DentistGame::DentistSceneData::kResource, &err);
+    ASSERT_TRUE(text) << err;
+    {
+        std::string e;
+        auto d = DentistGame::DentistSceneData::Parse(*text, "scene.json", &e);
+        ASSERT_TRUE(d) << e;
+        ASSERT_EQ(d->mouthBacteria->tools.size(), 3u);
+        EXPECT_TRUE(d->mouthBacteria->allSubGames);
+    }
+    const std::vector<SceneEdit> cases = {
+        {"\"targets\": [\"SoreGum1\", \"SoreGum2\"]", "\"targets\": [\"SoreGum1\", \"Cavity1\"]",
+         "mouthBacteria.tools[0].targets[1]"},
+        {"\"name\": \"MirrorDrain\"", "\"name\": \"MirrorGel\"", "mouthBacteria.tools[1].name"},
+        {"\"name\": \"MirrorGauze\"", "\"name\": \"Item24\"", "mouthBacteria.tools[2].name"},
+        {"\"animationName\": \"MirrorGelWork\"", "\"animationName\": \"MirrorGelWork\", \"videoTool\": 2",
+         "mouthBacteria.tools[0].videoTool"},
+        {"\"flags\": [\"scale\", \"itemAnimatedWhenOverItem\"", "\"flags\": [\"justDragToAppropriatePlace\", \"scale\", \"itemAnimatedWhenOverItem\"",
+         "mouthBacteria.tools[1].flags"},
+        {"\"tools\": [\n      {\"name\": \"MirrorGel\"",
+         "\"tools\": [\n      {\"name\": \"X\", \"sprite\": \"x\", \"offset\": [0, 0], \"size\": [9, 9], \"targets\": [\"GumCut1\"], "
+         "\"countMin\": 1, \"countMax\": 1, \"progressTime\": 1, \"itemsProgressSpeed\": 1},\n      {\"name\": \"MirrorGel\"",
+         "mouthBacteria.tools: the panel holds at most 3"},
+    };
+    ExpectEachEditFails(*text, cases);
+}
+
+// The panel's description: a goal above the bacteria placed, or none placed, names the field.
+TEST(MouthBacteriaData, AGoalThePanelCannotReachIsAnErrorNamingTheField) {
+    std::string err;
+    auto text = engine::Resources::LoadText(DentistGame::DentistSceneData::kResource, &err);
+    ASSERT_TRUE(text) << err;
+    const std::vector<SceneEdit> cases = {
+        {"\"pointsForLevelComplete\": 5", "\"pointsForLevelComplete\": 8", "mouthBacteria.pointsForLevelComplete"},
+        {"\"pointsForLevelComplete\": 5", "\"pointsForLevelComplete\": 0", "mouthBacteria.pointsForLevelComplete"},
+        {"[[-220, 60],", "[[-220],", "mouthBacteria.bacteria[0]"},
+        {"\"lightSpeed\": 10", "\"lightSpeed\": 0", "mouthBacteria.lightSpeed"},
+    };
+    ExpectEachEditFails(*text, cases);
     // Without the panel the mirror's complaint cannot be built.
     std::string t = *text;
     const auto at = t.find("\"mouthBacteria\"");

@@ -292,6 +292,38 @@ TEST_P(DentistWindowTest, TheBonePuzzleHalfDone) {
     Shot("bone-puzzle-done");
 }
 
+// A sub-tool of the mirror's panel held by the automatic player over its spot in the dark mouth.
+TEST_P(DentistWindowTest, AMirrorSubToolAtWorkInThePanel) {
+    engine::Random::InitState(3);
+    auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    LevelManager::set_forcedComplaint(LevelManager::T_Window);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    using DentistGame::MouthBacteriaItemGameManager;
+    HoldItemOverItem* working = nullptr;
+    // The second sub-tool halfway through its spot (the first is done and home).
+    ASSERT_TRUE(RunFrames([&] {
+        auto* gm = MouthBacteriaItemGameManager::gameManager();
+        HoldItemOverItem* t = gm ? gm->item2.get() : nullptr;
+        if (!t || !t->gameObject()->activeInHierarchy()) return false;
+        const int i = t->IndexOfTarget(t->activeTargetObject.get());
+        if (i < 0 || t->itemsDone[static_cast<std::size_t>(i)] || t->progressTimeByItem[static_cast<std::size_t>(i)] > t->progressTime * 0.5f)
+            return false;
+        working = t;
+        return true;
+    }, 60 * 40)) << "the hand is at " << autoHand->doing();
+    Shot("mirror-sub-tool");
+    auto* gm = MouthBacteriaItemGameManager::gameManager();
+    EXPECT_TRUE(gm->item1->CheckIfAllItemsAreFinished());
+    EXPECT_TRUE(working->GetComponent<DentistGame::ItemDragScript>()->isHoldingItem);
+    // The tool is drawn where it works: over the dark mouth, near its spot.
+    glm::vec2 at, spot, mouth;
+    ASSERT_TRUE(PointerHand::ScreenCentre(working->gameObject(), at));
+    ASSERT_TRUE(PointerHand::ScreenCentre(working->activeTargetObject.get(), spot));
+    ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("DarkMouth"), mouth));
+    EXPECT_LT(glm::distance(at, spot), GetParam().h * 0.1f);
+    EXPECT_LT(glm::distance(at, mouth), GetParam().h * 0.35f);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
