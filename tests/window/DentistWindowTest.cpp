@@ -84,14 +84,21 @@ protected:
         EXPECT_GT(std::filesystem::file_size(path), 2000u);
         return path;
     }
-    // The screen as it is now: the brightness (0-255) at a screen point (pixels, y up).
-    std::function<int(glm::vec2)> Brightness() {
+    // The screen as it is now: the colour (red, green, blue, 0-255) at a screen point (pixels, y up).
+    std::function<glm::ivec3(glm::vec2)> Colours() {
         int w = 0, h = 0;
         auto pixels = std::make_shared<const std::vector<std::uint8_t>>(backend->Capture(&w, &h));
         return [pixels, w, h](glm::vec2 p) {
             const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
             const std::uint8_t* px = &(*pixels)[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-            return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+            return glm::ivec3(px[0], px[1], px[2]);
+        };
+    }
+    // ...and its brightness (0-255).
+    std::function<int(glm::vec2)> Brightness() {
+        return [colours = Colours()](glm::vec2 p) {
+            const glm::ivec3 c = colours(p);
+            return (c.x * 3 + c.y * 6 + c.z) / 10;
         };
     }
     std::unique_ptr<engine::SdlBackend> backend;
@@ -215,13 +222,7 @@ TEST_P(DentistWindowTest, TheXRayViewerRevealsTheBonesBehindIt) {
                std::abs(off.y) < 120.0f;
     }, 60 * 30)) << "the hand is at " << autoHand->doing();
     Shot("xray-viewer");
-    int w = 0, h = 0;
-    const std::vector<std::uint8_t> pixels = backend->Capture(&w, &h);
-    auto rgb = [&](glm::vec2 p) {
-        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-        const std::uint8_t* px = &pixels[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-        return glm::ivec3(px[0], px[1], px[2]);
-    };
+    const auto rgb = Colours();
     glm::vec2 at;
     ASSERT_TRUE(PointerHand::ScreenCentre(window, at));
     const float half = 48.0f * unit;  // the window is 97 units wide
