@@ -63,9 +63,10 @@ engine::Routine SideTool::Work() {
     if (aim && gameObject()->name() == "WaterRemovalTool")
         if (auto* box = aim->GetComponent<engine::RectCollider2D>()) box->set_enabled(false);
     if (aim) {
-        glm::vec3 parentAt(0.0f);
-        if (engine::Transform* p = transform()->parent()) parentAt = p->localPosition();
-        const glm::vec3 goal(aim->transform()->localPosition().x - parentAt.x, aim->transform()->localPosition().y - parentAt.y, 0.0f);
+        // The target's place as the tool's holder sees it: the two may sit in different holders.
+        glm::vec3 goal = aim->transform()->position();
+        if (engine::Transform* p = transform()->parent()) goal = p->InverseTransformPoint(goal);
+        goal.z = 0.0f;
         for (;;) {
             const glm::vec3 here = transform()->localPosition();
             const glm::vec2 gap(goal.x - here.x, goal.y - here.y);
@@ -101,16 +102,22 @@ engine::Routine SideTool::DisableMovementRoutine(float seconds) {
 }
 
 void SideTool::SetMovement(bool on) {
-    if (engine::GameObject* bar = itemsHolder.get())
-        for (int i = 0; i < bar->transform()->childCount(); ++i) {
-            engine::GameObject* go = bar->transform()->GetChild(i)->gameObject();
-            // A video tool's lock is its own: the work's end leaves it as its unlock left it.
-            if (!on || !go->GetComponent<VideoItem>()) tool::SetMovement(go, on, true);
-        }
+    // A video tool's lock is its own: the work's end leaves it as its unlock left it.
+    auto each = [on](engine::GameObject* go, bool returning) {
+        if (go && (!on || !go->GetComponent<VideoItem>())) tool::SetMovement(go, on, returning);
+    };
+    auto children = [&](engine::GameObject* holder, bool returning) {
+        if (holder)
+            for (int i = 0; i < holder->transform()->childCount(); ++i) each(holder->transform()->GetChild(i)->gameObject(), returning);
+    };
+    children(itemsHolder.get(), true);
+    LevelManager* lm = LevelManager::levelManager();
+    // The bar's tools may sit in a holder of their own inside it.
+    if (lm && lm->innerItemsHolder.get() != itemsHolder.get()) children(lm->innerItemsHolder.get(), true);
     // The side tools (this one among them) freeze and thaw; they fly home on their own.
-    tool::SetChildrenMovement(transform()->parent(), on, false);
-    if (LevelManager* lm = LevelManager::levelManager())
-        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), on, true);
+    if (engine::Transform* parent = transform()->parent()) children(parent->gameObject(), false);
+    if (lm)
+        for (auto& o : lm->outerItems) each(o.get(), true);
 }
 
 // ---- DressingItem ----
@@ -144,10 +151,17 @@ bool DressingItem::CheckIfLastTwoItemsAreFinished() const {
 
 void DressingItem::OnTriggerEnter(engine::GameObject* other) {
     if (!other || other->name() != kPlace) return;
+    // Flying home over the place is no drop on it.
+    if (ItemDragScript* d = gameObject()->GetComponent<ItemDragScript>(); d && d->returningToStartPosition && !d->isHoldingItem)
+        return;
     if (!alreadyDressed && CheckIfLastTwoItemsAreFinished()) {
+        // The patient may have come after this tool woke.
+        if (!characterAnimator)
+            if (LevelManager* lm = LevelManager::levelManager()) characterAnimator = lm->characterAnimator;
         PlayIf(characterAnimator.get(), "CharacterClothes");
         alreadyDressed = true;
         LevelManager::set_allItemsDone(true);
+        if (onDressed) onDressed();
         return;
     }
     for (const auto& item : lastTwoItems)
