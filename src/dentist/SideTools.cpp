@@ -36,7 +36,9 @@ void SideTool::Start() {
 }
 
 void SideTool::OnPointerDown(engine::PointerEventData&) {
-    if (!doingWork) SetActive(indicator, true);
+    // A frozen or locked tool is not taken: it shows no place to take it to.
+    ItemDragScript* d = drag();
+    if (!doingWork && (!d || d->enabled())) SetActive(indicator, true);
 }
 
 void SideTool::OnPointerUp(engine::PointerEventData&) { SetActive(indicator, false); }
