@@ -399,6 +399,10 @@ TEST_P(DentistWindowTest, TheSuctionAtWorkOnTheWater) {
     ASSERT_TRUE(PointerHand::ScreenCentre(suction->gameObject(), tool));
     ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("WaterRemovalPlace"), water));
     EXPECT_LT(glm::distance(tool, water), GetParam().h * 0.03f);
+    // The treatment ends with the patient in the scarf.
+    ASSERT_TRUE(RunFrames([] { return LevelManager::allItemsDone(); }, 60 * 60)) << "the hand is at " << autoHand->doing();
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("dressed");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
