@@ -89,5 +89,6 @@ private:
     float m_SideTime = 0.0f;
     engine::ObjectRef<DentistGame::LevelManager> m_SideTreatment;
     bool m_AskedVideo = false;
+    int m_VideoTaps = 0;
     bool m_UsedLockedTool = false;
 };

@@ -30,6 +30,8 @@ namespace {
 // Pixels the hand moves a side tool in one fixed step, and how long it tries to reach the place.
 constexpr float kCarrySpeed = 24.0f;
 constexpr float kCarryPatience = 8.0f;
+// Taps on a locked tool before the hand gives up on its question.
+constexpr int kVideoTaps = 20;
 
 bool Shown(engine::GameObject* go) { return go && go->activeInHierarchy(); }
 
@@ -57,6 +59,7 @@ bool DentistAutoPlayer::PlaySideTools(LevelManager& lm) {
     if (m_SideTreatment.get() != &lm) {
         m_SideTreatment = &lm;
         m_AskedVideo = false;
+        m_VideoTaps = 0;
         m_UsedLockedTool = false;
         m_Side = nullptr;
     }
@@ -69,6 +72,7 @@ bool DentistAutoPlayer::PlaySideTools(LevelManager& lm) {
         }
         if (Open(dialog->gameObject())) {
             m_Doing = "video";
+            m_AskedVideo = true;
             engine::Button* answer = unlockVideoTools ? dialog->watchBtn.get() : dialog->notNowBtn.get();
             if (answer && Tap(answer->gameObject()))
                 engine::Log::Debug(std::string("AutoPlayer: ") + (unlockVideoTools ? "watches" : "declines") + " the tool's video");
@@ -99,7 +103,9 @@ bool DentistAutoPlayer::PlaySideTools(LevelManager& lm) {
         if (go->GetComponent<DentistGame::VideoItem>()) {
             if (m_AskedVideo || !unlockVideoTools) continue;
             m_Doing = "video";
-            if (Tap(go)) m_AskedVideo = true;
+            // Asked once the question shows: a tap lost in a slow frame (press and release in one)
+            // is tapped again, a few times at the most.
+            if (Tap(go) && ++m_VideoTaps >= kVideoTaps) m_AskedVideo = true;
             return true;
         }
         // The water is taken whenever it stands; another open tool is used once a treatment.

@@ -100,7 +100,8 @@ protected:
 
 TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
     engine::Random::InitState(3);
-    engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    // No video for the lamp: its card would wait on real seconds.
+    engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->unlockVideoTools = false;
     LevelManager::set_forcedComplaint(LevelManager::T_BrushTooth);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     ASSERT_TRUE(RunFrames([] { return LevelManager::levelManager() && LevelManager::levelManager()->mouthOpen(); }, 900));
@@ -127,6 +128,7 @@ TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
 TEST_P(DentistWindowTest, TracingTheStarsOfTheFillingGame) {
     engine::Random::InitState(5);
     auto* player = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    player->unlockVideoTools = false;
     LevelManager::set_forcedComplaint(LevelManager::T_ToothFilling);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     DentistGame::ToothFillingGame* game = nullptr;
@@ -161,6 +163,7 @@ TEST_P(DentistWindowTest, TracingTheStarsOfTheFillingGame) {
 TEST_P(DentistWindowTest, TheBacteriaHuntUnderTheLight) {
     engine::Random::InitState(3);
     auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;
     LevelManager::set_forcedComplaint(LevelManager::T_Window);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     using DentistGame::Bacteria;
