@@ -8,6 +8,7 @@
 #include "dentist/ToolHelpers.h"
 #include "dentist/VideoItem.h"
 #include "platform/Animator.h"
+#include "platform/Counters.h"
 #include "platform/Transform.h"
 #include "platform/ui/CanvasPhysics.h"
 
@@ -52,6 +53,7 @@ void SideTool::GoToPositionAndAnimate(engine::Transform*, float) { StartCoroutin
 
 engine::Routine SideTool::Work() {
     doingWork = true;
+    engine::Counters::Add("dentist_side_tools_used");
     SetActive(indicator, false);
     SetActive(buttonsHolder, false);
     StartCoroutine(DisableMovementRoutine(0.0f));
@@ -162,6 +164,7 @@ void DressingItem::OnTriggerEnter(engine::GameObject* other) {
             if (LevelManager* lm = LevelManager::levelManager()) characterAnimator = lm->characterAnimator;
         PlayIf(characterAnimator.get(), "CharacterClothes");
         alreadyDressed = true;
+        engine::Counters::Add("dentist_patients_dressed");
         LevelManager::set_allItemsDone(true);
         if (onDressed) onDressed();
         return;

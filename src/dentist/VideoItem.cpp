@@ -5,6 +5,7 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/OrchidGlobalVariables.h"
 #include "dentist/WatchVideoDialog.h"
+#include "platform/Counters.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 
@@ -55,6 +56,7 @@ void VideoItem::PlayUnlockVideo(engine::ObjectRef<VideoItem> self, int index) {
     ads->PlayVideo(
         [self, index] {
             OrchidGlobalVariables::watchingVideoForToolUnlock = false;
+            engine::Counters::Add("dentist_tools_unlocked");
             if (VideoItem* v = self.get()) {
                 v->UnlockVideoItem();
                 return;
