@@ -200,6 +200,7 @@ TEST_P(DentistWindowTest, TheBacteriaHuntUnderTheLight) {
 TEST_P(DentistWindowTest, TheXRayViewerRevealsTheBonesBehindIt) {
     engine::Random::InitState(5);
     auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;  // the lamp's card would wait on real seconds
     LevelManager::set_forcedComplaint(LevelManager::T_XRay);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     engine::GameObject* window = nullptr;
@@ -244,6 +245,7 @@ TEST_P(DentistWindowTest, TheXRayViewerRevealsTheBonesBehindIt) {
 TEST_P(DentistWindowTest, TheBonePuzzleHalfDone) {
     engine::Random::InitState(5);
     auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;  // the lamp's card would wait on real seconds
     LevelManager::set_forcedComplaint(LevelManager::T_XRay);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     using DentistGame::BonePartScript;
@@ -300,6 +302,7 @@ TEST_P(DentistWindowTest, TheBonePuzzleHalfDone) {
 TEST_P(DentistWindowTest, AMirrorSubToolAtWorkInThePanel) {
     engine::Random::InitState(3);
     auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;  // the lamp's card would wait on real seconds
     LevelManager::set_forcedComplaint(LevelManager::T_Window);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     using DentistGame::MouthBacteriaItemGameManager;
