@@ -78,6 +78,7 @@ void BM_DentistFrameRubbing(benchmark::State& state) {
         return;
     }
     auto* hand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    hand->unlockVideoTools = false;  // the brush's frames, not a video card's
     auto* brush = engine::GameObject::Find("Item0")->GetComponent<DentistGame::HoldItemOverItem>();
     auto* drag = brush->GetComponent<DentistGame::ItemDragScript>();
     auto over = [&] { return drag->isHoldingItem && brush->activeTargetObject.get(); };

@@ -89,7 +89,8 @@ void BM_SdlDentistFrame(benchmark::State& state) {
         state.SkipWithError("no treatment");
         return;
     }
-    GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    // The brush's frames, not a video card's.
+    GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->unlockVideoTools = false;
     auto* brush = brushGo->GetComponent<DentistGame::HoldItemOverItem>();
     auto* drag = brush->GetComponent<DentistGame::ItemDragScript>();
     auto over = [&] { return drag->isHoldingItem && brush->activeTargetObject.get(); };

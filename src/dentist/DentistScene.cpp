@@ -20,6 +20,8 @@
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
 #include "dentist/QuitDialog.h"
+#include "dentist/SideTools.h"
+#include "dentist/SideToolsBar.h"
 #include "dentist/ToothGamesScene.h"
 #include "dentist/UIParticle.h"
 #include "platform/Animator.h"
@@ -117,6 +119,23 @@ engine::Button* MakeButton(const ButtonDef& def, Transform* parent) {
     return b;
 }
 
+GameObject* Dialog(const PopupDef& def, Transform* popups, std::map<std::string, engine::Button*>& buttons) {
+    // A dimmed screen behind the dialog takes every touch meant for the treatment.
+    GameObject* dialog = engine::CreateUIObject(def.name, popups);
+    RectTransform::Of(dialog)->Stretch();
+    auto* dim = dialog->AddComponent<engine::Image>();
+    dim->set_color({0.0f, 0.0f, 0.0f, 0.45f});
+    engine::Image* panel = Picture("Body", dialog->transform(), def.sprite, {0, 0}, def.size, true);
+    panel->preserveAspect = false;
+    panel->set_cornerRadius(ArtExists(def.sprite) ? 0.0f : 28.0f);
+    // The title sits in the card's band, the text in its body above the buttons.
+    Label("Title", panel->transform(), def.title, {0, def.size.y * 0.5f - 44.0f}, {def.size.x - 40, 56}, 34, {0.2f, 0.25f, 0.35f, 1});
+    Label("Text", panel->transform(), def.text, {0, def.size.y * 0.1f}, {def.size.x - 40, 90}, 26, {0.3f, 0.35f, 0.45f, 1});
+    Menu::AddTo(dialog);
+    for (const ButtonDef& b : def.buttons) buttons[b.name] = MakeButton(b, panel->transform());
+    return dialog;
+}
+
 // A state that holds a pose (offset from rest) or moves around it.
 engine::AnimatorState Pose(std::string name, float length, bool loop, engine::AnimatedProperty p, glm::vec3 offset,
                            glm::vec3 amplitude, float cycles, std::string next) {
@@ -127,7 +146,7 @@ engine::AnimatorState Pose(std::string name, float length, bool loop, engine::An
 
 // A slide of `by` that eases out and holds at its end: rest + from + by * sin(quarter turn).
 engine::AnimatorState Slide(std::string name, float length, engine::AnimatedProperty p, glm::vec3 from, glm::vec3 by,
-                            float phase = 0.0f, float cycles = 0.25f) {
+                            float phase, float cycles) {
     engine::AnimatorState s{std::move(name), length, false, {}, {}};
     s.channels.push_back({{}, p, from, by, cycles, phase});
     return s;
@@ -278,6 +297,8 @@ void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& de
         BuildTapingTool(d, item, def, go, targets);
         return;
     }
+    // Before the tool: the dressing decides on a drop before the tool works it.
+    if (def.dressing) go->AddComponent<DressingItem>();
     auto* tool = go->AddComponent<HoldItemOverItem>();
     tool->groupItem = item.item;
     tool->targetItemsCountMin = def.countMin;
@@ -482,6 +503,7 @@ void BuildDentistScene(const DentistSceneData& d) {
             }
         }
     }
+    WireDressingTools(d, tools, objects);
     // Spots no tool names are never drawn; the treatment has no use for them.
     GameObject* clockHolder = Holder("ClockHolder", lt, {420, 160}, {140, 140});
     engine::Image* clock = Picture("Clock", clockHolder->transform(), d.clockSprite, {0, 0}, {140, 140});
@@ -521,23 +543,11 @@ void BuildDentistScene(const DentistSceneData& d) {
 
     GameObject* popups = Holder("PopUps", rt, {0, 0}, d.referenceSize);
     if (const PopupDef* q = d.popup("QuitDialog")) {
-        // A dimmed screen behind the dialog takes every touch meant for the treatment.
-        GameObject* dialog = engine::CreateUIObject("QuitDialog", popups->transform());
-        RectTransform::Of(dialog)->Stretch();
-        auto* dim = dialog->AddComponent<engine::Image>();
-        dim->set_color({0.0f, 0.0f, 0.0f, 0.45f});
-        engine::Image* panel = Picture("Body", dialog->transform(), q->sprite, {0, 0}, q->size, true);
-        panel->preserveAspect = false;
-        panel->set_cornerRadius(ArtExists(q->sprite) ? 0.0f : 28.0f);
-        Label("Title", panel->transform(), q->title, {0, q->size.y * 0.28f}, {q->size.x - 40, 60}, 38, {0.2f, 0.25f, 0.35f, 1});
-        Label("Text", panel->transform(), q->text, {0, q->size.y * 0.06f}, {q->size.x - 40, 60}, 26, {0.3f, 0.35f, 0.45f, 1});
-        Menu::AddTo(dialog);
+        std::map<std::string, engine::Button*> buttons;
+        GameObject* dialog = Dialog(*q, popups->transform(), buttons);
         auto* qd = dialog->AddComponent<QuitDialog>();
-        for (const ButtonDef& b : q->buttons) {
-            engine::Button* button = MakeButton(b, panel->transform());
-            if (b.name == "ConfirmButton") qd->confirmBtn = button;
-            if (b.name == "CancelButton") qd->cancelBtn = button;
-        }
+        qd->confirmBtn = buttons["ConfirmButton"];
+        qd->cancelBtn = buttons["CancelButton"];
         qd->Wire();
     }
     if (d.mouthBacteria) {
@@ -574,6 +584,11 @@ void BuildDentistScene(const DentistSceneData& d) {
     lm->startGameHandClickHolder = hand->gameObject();
     lm->m_EventSystem = es;
     lm->m_MainMask = mask;
+    if (d.sideTools) {
+        lm->sidetoolsHolder = BuildSideToolsBar(*d.sideTools, d.indicatorSprite, lt, injuries->transform(), popups->transform(),
+                                                bar->gameObject());
+        lm->waterItems = d.sideTools->waterItems;
+    }
     (void)barGroup;
     open->onClick.AddListener([] {
         if (LevelManager* l = LevelManager::levelManager()) l->OpenMouth();

@@ -121,12 +121,23 @@ public:
                 {"name", "sprite", "offset", "size", "offsetVector", "scaleVector", "draggingSpeed", "targets", "countMin",
                  "countMax", "progressTime", "itemsProgressSpeed", "waitTime", "flags", "animationName", "sound",
                  "particle", "onTargetDone", "chainedTool", "requiredTool", "main", "popup", "popups", "videoTool",
-                 "kind", "tapsNeeded"});
+                 "kind", "tapsNeeded", "prerequisites", "clothes"});
         if (Has(v, "kind")) {
             const std::string kind = String(v, path, "kind");
             t.taping = kind == "taping";
-            if (!t.taping && kind != "held" && r.ok())
-                r.Fail(StrictReader::Join(path, "kind"), "expected one of held, taping (found \"" + kind + "\")");
+            t.dressing = kind == "dressing";
+            if (!t.taping && !t.dressing && kind != "held" && r.ok())
+                r.Fail(StrictReader::Join(path, "kind"), "expected one of held, taping, dressing (found \"" + kind + "\")");
+        }
+        if (Has(v, "prerequisites")) r.Read(v, path, "prerequisites", t.prerequisites);
+        if (r.ok() && t.dressing && t.prerequisites.size() != 2)
+            r.Fail(StrictReader::Join(path, "prerequisites"), "a dressing tool names the two tools that come first");
+        if (r.ok() && !t.dressing && Has(v, "prerequisites"))
+            r.Fail(StrictReader::Join(path, "prerequisites"), "only a dressing tool waits for two tools");
+        if (r.ok() && t.dressing) {
+            if (const Value* c = r.Object(v, path, "clothes")) t.clothes = Placed(*c, StrictReader::Join(path, "clothes"), false, {});
+        } else if (r.ok() && Has(v, "clothes")) {
+            r.Fail(StrictReader::Join(path, "clothes"), "only a dressing tool puts clothes on");
         }
         if (Has(v, "tapsNeeded")) {
             r.Read(v, path, "tapsNeeded", t.tapsNeeded);
@@ -251,6 +262,10 @@ public:
                 else if (c->targets != t.targets)
                     r.Fail(StrictReader::Join(p, "chainedTool"), "a chained tool works the same targets");
             }
+            for (std::size_t k = 0; r.ok() && k < t.prerequisites.size(); ++k)
+                if (!find(t.prerequisites[k]))
+                    r.Fail(StrictReader::Index(StrictReader::Join(p, "prerequisites"), k),
+                           "no other tool \"" + t.prerequisites[k] + "\" in this group");
             if (!t.requiredTool.empty() && r.ok()) {
                 const ToolDef* q = find(t.requiredTool);
                 if (!q || q->chainedTool != t.name)
@@ -443,6 +458,72 @@ public:
         }
     }
 
+    SideToolsDef SideTools(const Value& v, const std::string& path) {
+        SideToolsDef d;
+        if (!r.ExpectObject(v, path)) return d;
+        Unknown(v, path, {"bar", "tools", "places", "waterPlace", "waterItems", "watchVideoDialog", "videoNotAvailable"});
+        if (const Value* b = r.Object(v, path, "bar")) d.bar = Placed(*b, StrictReader::Join(path, "bar"), false, {});
+        if (const Value* ps = r.Array(v, path, "places"))
+            for (std::size_t i = 0; r.ok() && i < ps->size(); ++i)
+                d.places.push_back(Placed((*ps)[i], StrictReader::Index(StrictReader::Join(path, "places"), i), true, {}));
+        auto isPlace = [&](const std::string& name) {
+            return std::any_of(d.places.begin(), d.places.end(), [&](const PlacedDef& p) { return p.name == name; });
+        };
+        bool locked = false;
+        if (const Value* ts = r.Array(v, path, "tools")) {
+            const std::string tp = StrictReader::Join(path, "tools");
+            r.NotEmpty(path, "tools", ts->size());
+            for (std::size_t i = 0; r.ok() && i < ts->size(); ++i) {
+                const Value& o = (*ts)[i];
+                const std::string p = StrictReader::Index(tp, i);
+                if (!r.ExpectObject(o, p)) break;
+                Unknown(o, p, {"name", "sprite", "offset", "size", "target", "activeAnimationLength", "sound",
+                               "playTargetAnimation", "videoTool"});
+                SideToolDef t;
+                t.name = Name(o, p, "name");
+                t.sprite = Name(o, p, "sprite");
+                t.offset = Vec2(o, p, "offset");
+                t.size = Size(o, p, "size");
+                t.target = Name(o, p, "target");
+                if (r.ok() && !isPlace(t.target))
+                    r.Fail(StrictReader::Join(p, "target"), "no place named \"" + t.target + "\" in " + path + ".places");
+                t.activeAnimationLength = Float(o, p, "activeAnimationLength");
+                r.Above(p, "activeAnimationLength", t.activeAnimationLength, 0);
+                t.sound = OptionalString(o, p, "sound");
+                if (Has(o, "playTargetAnimation")) r.Read(o, p, "playTargetAnimation", t.playTargetAnimation);
+                if (Has(o, "videoTool")) {
+                    r.Read(o, p, "videoTool", t.videoTool);
+                    r.AtLeast(p, "videoTool", t.videoTool, 0);
+                    locked = true;
+                }
+                d.tools.push_back(std::move(t));
+            }
+        }
+        d.waterPlace = OptionalString(v, path, "waterPlace");
+        if (r.ok() && !d.waterPlace.empty() && !isPlace(d.waterPlace))
+            r.Fail(StrictReader::Join(path, "waterPlace"), "no place named \"" + d.waterPlace + "\" in " + path + ".places");
+        if (Has(v, "waterItems")) r.Read(v, path, "waterItems", d.waterItems);
+        const auto& table = DentistSceneData::TreatmentTable();
+        for (std::size_t i = 0; r.ok() && i < d.waterItems.size(); ++i)
+            if (std::find(table.begin(), table.end(), d.waterItems[i]) == table.end())
+                r.Fail(StrictReader::Index(StrictReader::Join(path, "waterItems"), i), "not a complaint of the treatment table");
+        if (r.ok() && !d.waterItems.empty() && d.waterPlace.empty())
+            r.Fail(StrictReader::Join(path, "waterPlace"), "complaints leave water, but no place holds it");
+        // A locked tool's tap asks first; no video is played unasked.
+        auto popup = [&](std::string_view key, const char* name, PopupDef& out) {
+            if (!Has(v, key)) {
+                if (locked && r.ok()) r.Fail(StrictReader::Join(path, key), "a tool is locked behind a video, so the popup is needed");
+                return;
+            }
+            out = Popup(*json::Find(v, key), StrictReader::Join(path, key));
+            if (r.ok() && out.name != name)
+                r.Fail(StrictReader::Join(StrictReader::Join(path, key), "name"), std::string("must be \"") + name + "\"");
+        };
+        popup("watchVideoDialog", "WatchVideoDialog", d.watchVideo);
+        popup("videoNotAvailable", "VideoNotAvailable", d.videoNotAvailable);
+        return d;
+    }
+
     PopupDef Popup(const Value& v, const std::string& path) {
         PopupDef p;
         if (!r.ExpectObject(v, path)) return p;
@@ -484,6 +565,12 @@ void CheckUniqueNames(StrictReader& r, const DentistSceneData& d) {
         for (std::size_t i = 0; i < d.mouthBacteria->tools.size(); ++i)
             add(d.mouthBacteria->tools[i].name, StrictReader::Index("mouthBacteria.tools", i) + ".name");
     }
+    if (d.sideTools) {
+        for (std::size_t i = 0; i < d.sideTools->places.size(); ++i)
+            add(d.sideTools->places[i].name, StrictReader::Index("sideTools.places", i) + ".name");
+        for (std::size_t i = 0; i < d.sideTools->tools.size(); ++i)
+            add(d.sideTools->tools[i].name, StrictReader::Index("sideTools.tools", i) + ".name");
+    }
 }
 
 }  // namespace
@@ -520,7 +607,7 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
         const Value& o = *doc;
         s.Unknown(o, "", {"referenceSize", "builtItems", "topLimit", "background", "characters", "face", "mouth",
                           "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds", "mouthBacteria",
-                          "bonePuzzle", "characterSelect"});
+                          "bonePuzzle", "characterSelect", "sideTools"});
         d.referenceSize = s.Size(o, "", "referenceSize");
         r.Read(o, "", "builtItems", d.builtItems);
         r.NotEmpty("", "builtItems", d.builtItems.size());
@@ -635,6 +722,7 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
             r.Fail("bonePuzzle", "complaint 9 is built but its puzzle is not described");
         if (r.ok() && s.Has(o, "characterSelect"))
             d.characterSelect = s.CharacterSelect(*json::Find(o, "characterSelect"), "characterSelect");
+        if (r.ok() && s.Has(o, "sideTools")) d.sideTools = s.SideTools(*json::Find(o, "sideTools"), "sideTools");
         if (r.ok()) CheckUniqueNames(r, d);
     }
     if (!r.ok()) {

@@ -99,6 +99,12 @@ struct ToolDef {
     // animationName plays at each tap); otherwise a tool held over its spots.
     bool taping = false;
     int tapsNeeded = 1;
+    // "kind": "dressing": a tool held over targets that dresses the patient, only once the two
+    // `prerequisites` (tools of its group) are finished; `clothes` is what the patient then wears
+    // (placed from the face's centre).
+    bool dressing = false;
+    std::vector<std::string> prerequisites;
+    PlacedDef clothes;
 };
 
 struct ItemDef {
@@ -184,6 +190,27 @@ struct CharacterSelectDef {
     std::vector<std::string> sounds;
 };
 
+// The side-tools bar beside the mouth: tools with one fixed place each (the suction's is the water
+// pooled in the mouth), some locked until a rewarded video, and the popups a locked tool's tap
+// opens. Places are from the open mouth's centre, the tools' offsets from the bar's.
+struct SideToolDef {
+    std::string name, sprite, target, sound;
+    glm::vec2 offset{0.0f}, size{110.0f};
+    float activeAnimationLength = 1.5f;
+    bool playTargetAnimation = false;
+    int videoTool = -1;  // its number in the preferences when a video unlocks it, or -1
+};
+
+struct SideToolsDef {
+    PlacedDef bar;
+    std::vector<SideToolDef> tools;
+    std::vector<PlacedDef> places;
+    // The place where water pools, and the complaints whose tools leave water there.
+    std::string waterPlace;
+    std::vector<int> waterItems;
+    PopupDef watchVideo, videoNotAvailable;
+};
+
 class DentistSceneData {
 public:
     static constexpr const char* kResource = "dentist/scene.json";
@@ -210,6 +237,7 @@ public:
     std::optional<MouthBacteriaDef> mouthBacteria;
     std::optional<BonePuzzleDef> bonePuzzle;
     std::optional<CharacterSelectDef> characterSelect;
+    std::optional<SideToolsDef> sideTools;
 
     const ItemDef* item(int number) const;
     const TargetDef* target(std::string_view name) const;

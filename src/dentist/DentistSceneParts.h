@@ -32,6 +32,11 @@ engine::GameObject* Holder(const std::string& name, engine::Transform* parent, g
 engine::Text* Label(const std::string& name, engine::Transform* parent, const std::string& text, glm::vec2 pos, glm::vec2 size,
                     int fontSize, glm::vec4 colour);
 engine::Button* MakeButton(const ButtonDef& def, engine::Transform* parent);
+// A dialog from its description: a dim over the screen that takes every touch, the panel with its
+// title, text and buttons (by name in `buttons`), and its Menu; shown until the caller hides it.
+engine::GameObject* Dialog(const PopupDef& def, engine::Transform* popups, std::map<std::string, engine::Button*>& buttons);
+engine::AnimatorState Slide(std::string name, float length, engine::AnimatedProperty p, glm::vec3 from, glm::vec3 by,
+                            float phase = 0.0f, float cycles = 0.25f);
 engine::AnimatorState Pose(std::string name, float length, bool loop, engine::AnimatedProperty p, glm::vec3 offset,
                            glm::vec3 amplitude = glm::vec3(0.0f), float cycles = 1.0f, std::string next = {});
 void PopAnimator(engine::GameObject* go, const char* state);

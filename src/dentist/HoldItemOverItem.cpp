@@ -7,6 +7,7 @@
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
+#include "dentist/SideTools.h"
 #include "dentist/ToolHelpers.h"
 #include "dentist/UIParticle.h"
 #include "dentist/VideoItem.h"
@@ -301,6 +302,13 @@ void HoldItemOverItem::OnTriggerEnter(engine::GameObject* other) {
     }
     activeTargetObject = other;
     if (!finished) SetOverParticles(true);
+    // The dressing tool waits for the two tools before it: dropped early it only goes home (its
+    // own behaviour makes them blink).
+    if (!finished && justDragToAppropriatePlace)
+        if (auto* dressing = gameObject()->GetComponent<DressingItem>(); dressing && !dressing->CheckIfLastTwoItemsAreFinished()) {
+            StopHoldingItem();
+            return;
+        }
     if (!finished && justDragToAppropriatePlace) {
         ContactSteps(index, itemNeedsToBeDoneBeforeThisOne ? 0.4f : 0.05f);
         if (!CheckIfAllItemsAreFinished() || needsWaitTime) PlaySound();
@@ -545,8 +553,11 @@ void HoldItemOverItem::EnableMovementForAllItems() {
     if (LevelManager* lm = Treatment()) {
         for (auto& o : lm->outerItems) on(o.get());
         if (engine::GameObject* side = lm->sidetoolsHolder.get())
-            for (int i = 0; i < side->transform()->childCount(); ++i)
-                if (auto* d = side->transform()->GetChild(i)->gameObject()->GetComponent<ItemDragScript>()) d->set_enabled(true);
+            for (int i = 0; i < side->transform()->childCount(); ++i) {
+                engine::GameObject* go = side->transform()->GetChild(i)->gameObject();
+                if (go->GetComponent<VideoItem>()) continue;  // locked side tools too
+                if (auto* d = go->GetComponent<ItemDragScript>()) d->set_enabled(true);
+            }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
+#include "dentist/SideTools.h"
 #include "dentist/UIParticle.h"
 #include "dentist/VideoItem.h"
 #include "framework/SceneSplash.h"
@@ -20,6 +21,7 @@
 #include "platform/Transform.h"
 #include "platform/Tween.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasPhysics.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
@@ -165,7 +167,7 @@ void LevelManager::DOStartGame(const MessageArgs* values) {
         }
     }
 
-    if (numberOfPhases * static_cast<int>(thisCharacterItemsIndices.size()) < 2) {
+    if (numberOfPhases * static_cast<int>(thisCharacterItemsIndices.size()) < 2 && !LeavesWater()) {
         engine::Log::Debug("只有一个项目，不用充水");
         if (TreatmentToolWater* water = TreatmentToolWater::Instance) water->set_show(false);
     }
@@ -284,6 +286,8 @@ engine::Routine LevelManager::OpenMouthRoutine() {
         if (engine::GameObject* b = nextPhaseButton.get()) b->SetActive(true);
     if (engine::GameObject* inj = injuriesHolder.get()) inj->SetActive(true);
     waterInMouth = engine::GameObject::Find("WaterRemovalPlace");
+    if (TreatmentToolWater* water = TreatmentToolWater::Instance)
+        if (auto* side = water->gameObject()->GetComponent<SideTool>()) side->target = waterInMouth;
     // The bar shows and takes touches once the mouth is open.
     if (engine::Animator* a = itemsHolderAnimator.get())
         if (auto* g = a->gameObject()->GetComponent<engine::CanvasGroup>()) {
@@ -363,12 +367,24 @@ void LevelManager::CameraButtonPhaseClicked() {
     if (engine::GameObject* b = nextPatientButton.get()) b->SetActive(true);
 }
 
+bool LevelManager::LeavesWater() const {
+    for (int item : thisCharacterItemsIndices)
+        if (std::find(waterItems.begin(), waterItems.end(), item) != waterItems.end()) return true;
+    return false;
+}
+
 void LevelManager::ActivateWaterInMouth() {
-    if (numberOfPhases * static_cast<int>(thisCharacterItemsIndices.size()) <= 1) {
+    if (numberOfPhases * static_cast<int>(thisCharacterItemsIndices.size()) <= 1 && !LeavesWater()) {
         engine::Log::Debug("只有一个项目，不用充水");
         return;
     }
-    // Only a treatment of several items fills the mouth with water; none is built yet.
+    // A dressed patient is done: nothing more pools in the mouth.
+    if (s_AllItemsDone) return;
+    engine::GameObject* water = waterInMouth.get();
+    auto* box = water ? water->GetComponent<engine::RectCollider2D>() : nullptr;
+    if (!box || box->enabled()) return;
+    PlayIf(FirstChildAnimator(water), "WaterFill");
+    box->set_enabled(true);
 }
 
 void LevelManager::PlayClockAnimation() { StartCoroutine(ClockRoutine()); }

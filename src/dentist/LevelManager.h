@@ -69,6 +69,9 @@ public:
     int distanceBetweenPhases = 1280;
     // The complaints a treatment is drawn from (the built ones of the ten).
     std::vector<int> treatmentTable;
+    // The complaints whose tools leave water in the mouth for the water side tool (the content's):
+    // their treatments keep that tool although they hold one item.
+    std::vector<int> waterItems;
 
     std::vector<engine::ObjectRef<engine::GameObject>> allItems;  // indexed by item number
     std::vector<engine::ObjectRef<engine::GameObject>> outerItems;
@@ -144,6 +147,7 @@ private:
     void RemoveOtherTools(int item);
     // The patient's open or closed mouth.
     void ShowMouth(bool open);
+    bool LeavesWater() const;
 
     static inline LevelManager* s_LevelManager = nullptr;
     static inline bool s_AllItemsDone = false;

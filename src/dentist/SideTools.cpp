@@ -8,6 +8,7 @@
 #include "dentist/ToolHelpers.h"
 #include "dentist/VideoItem.h"
 #include "platform/Animator.h"
+#include "platform/Counters.h"
 #include "platform/Transform.h"
 #include "platform/ui/CanvasPhysics.h"
 
@@ -36,7 +37,9 @@ void SideTool::Start() {
 }
 
 void SideTool::OnPointerDown(engine::PointerEventData&) {
-    if (!doingWork) SetActive(indicator, true);
+    // A frozen or locked tool is not taken: it shows no place to take it to.
+    ItemDragScript* d = drag();
+    if (!doingWork && (!d || d->enabled())) SetActive(indicator, true);
 }
 
 void SideTool::OnPointerUp(engine::PointerEventData&) { SetActive(indicator, false); }
@@ -50,6 +53,7 @@ void SideTool::GoToPositionAndAnimate(engine::Transform*, float) { StartCoroutin
 
 engine::Routine SideTool::Work() {
     doingWork = true;
+    engine::Counters::Add("dentist_side_tools_used");
     SetActive(indicator, false);
     SetActive(buttonsHolder, false);
     StartCoroutine(DisableMovementRoutine(0.0f));
@@ -63,9 +67,10 @@ engine::Routine SideTool::Work() {
     if (aim && gameObject()->name() == "WaterRemovalTool")
         if (auto* box = aim->GetComponent<engine::RectCollider2D>()) box->set_enabled(false);
     if (aim) {
-        glm::vec3 parentAt(0.0f);
-        if (engine::Transform* p = transform()->parent()) parentAt = p->localPosition();
-        const glm::vec3 goal(aim->transform()->localPosition().x - parentAt.x, aim->transform()->localPosition().y - parentAt.y, 0.0f);
+        // The target's place as the tool's holder sees it: the two may sit in different holders.
+        glm::vec3 goal = aim->transform()->position();
+        if (engine::Transform* p = transform()->parent()) goal = p->InverseTransformPoint(goal);
+        goal.z = 0.0f;
         for (;;) {
             const glm::vec3 here = transform()->localPosition();
             const glm::vec2 gap(goal.x - here.x, goal.y - here.y);
@@ -101,16 +106,22 @@ engine::Routine SideTool::DisableMovementRoutine(float seconds) {
 }
 
 void SideTool::SetMovement(bool on) {
-    if (engine::GameObject* bar = itemsHolder.get())
-        for (int i = 0; i < bar->transform()->childCount(); ++i) {
-            engine::GameObject* go = bar->transform()->GetChild(i)->gameObject();
-            // A video tool's lock is its own: the work's end leaves it as its unlock left it.
-            if (!on || !go->GetComponent<VideoItem>()) tool::SetMovement(go, on, true);
-        }
+    // A video tool's lock is its own: the work's end leaves it as its unlock left it.
+    auto each = [on](engine::GameObject* go, bool returning) {
+        if (go && (!on || !go->GetComponent<VideoItem>())) tool::SetMovement(go, on, returning);
+    };
+    auto children = [&](engine::GameObject* holder, bool returning) {
+        if (holder)
+            for (int i = 0; i < holder->transform()->childCount(); ++i) each(holder->transform()->GetChild(i)->gameObject(), returning);
+    };
+    children(itemsHolder.get(), true);
+    LevelManager* lm = LevelManager::levelManager();
+    // The bar's tools may sit in a holder of their own inside it.
+    if (lm && lm->innerItemsHolder.get() != itemsHolder.get()) children(lm->innerItemsHolder.get(), true);
     // The side tools (this one among them) freeze and thaw; they fly home on their own.
-    tool::SetChildrenMovement(transform()->parent(), on, false);
-    if (LevelManager* lm = LevelManager::levelManager())
-        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), on, true);
+    if (engine::Transform* parent = transform()->parent()) children(parent->gameObject(), false);
+    if (lm)
+        for (auto& o : lm->outerItems) each(o.get(), true);
 }
 
 // ---- DressingItem ----
@@ -144,10 +155,18 @@ bool DressingItem::CheckIfLastTwoItemsAreFinished() const {
 
 void DressingItem::OnTriggerEnter(engine::GameObject* other) {
     if (!other || other->name() != kPlace) return;
+    // Flying home over the place is no drop on it.
+    if (ItemDragScript* d = gameObject()->GetComponent<ItemDragScript>(); d && d->returningToStartPosition && !d->isHoldingItem)
+        return;
     if (!alreadyDressed && CheckIfLastTwoItemsAreFinished()) {
+        // The patient may have come after this tool woke.
+        if (!characterAnimator)
+            if (LevelManager* lm = LevelManager::levelManager()) characterAnimator = lm->characterAnimator;
         PlayIf(characterAnimator.get(), "CharacterClothes");
         alreadyDressed = true;
+        engine::Counters::Add("dentist_patients_dressed");
         LevelManager::set_allItemsDone(true);
+        if (onDressed) onDressed();
         return;
     }
     for (const auto& item : lastTwoItems)

@@ -9,6 +9,7 @@
 // - Rendgen: the X-ray viewer frame. The bones picture inside it stays still on the screen while
 //   the frame moves, so moving the frame reveals the bones behind it.
 #include <array>
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -65,6 +66,8 @@ public:
     bool alreadyDressed = false;
     // Tools held over targets or taping tools that must be finished first.
     std::array<engine::ObjectRef<engine::GameObject>, 2> lastTwoItems;
+    // What the content does to the patient once dressed (puts the clothes on).
+    std::function<void()> onDressed;
 
     bool CheckIfLastTwoItemsAreFinished() const;
 

@@ -4,6 +4,8 @@
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/OrchidGlobalVariables.h"
+#include "dentist/WatchVideoDialog.h"
+#include "platform/Counters.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 
@@ -36,16 +38,25 @@ void VideoItem::OnPointerDown(engine::PointerEventData&) {
     canClickOnVideoItem = false;
     OrchidGlobalVariables::watchingVideoForToolUnlock = true;
     StartCoroutine(ClickCooldown());
-    AdsManager* ads = AdsManager::GetInstance();
-    if (!ads) {
-        engine::Log::Error("Dentist: no rewarded video can be shown; tool " + std::to_string(toolIndex) + " stays locked");
+    if (WatchVideoDialog* dialog = WatchVideoDialog::instance()) {
+        dialog->Offer(*this);
         return;
     }
-    engine::ObjectRef<VideoItem> self = this;
-    const int index = toolIndex;
+    PlayUnlockVideo(this, toolIndex);
+}
+
+void VideoItem::PlayUnlockVideo(engine::ObjectRef<VideoItem> self, int index) {
+    AdsManager* ads = AdsManager::GetInstance();
+    if (!ads) {
+        OrchidGlobalVariables::watchingVideoForToolUnlock = false;
+        engine::Log::Error("Dentist: no rewarded video can be shown; tool " + std::to_string(index) + " stays locked");
+        return;
+    }
+    OrchidGlobalVariables::watchingVideoForToolUnlock = true;
     ads->PlayVideo(
         [self, index] {
             OrchidGlobalVariables::watchingVideoForToolUnlock = false;
+            engine::Counters::Add("dentist_tools_unlocked");
             if (VideoItem* v = self.get()) {
                 v->UnlockVideoItem();
                 return;

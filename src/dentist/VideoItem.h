@@ -1,6 +1,7 @@
 #pragma once
 // A tool that stays locked until the player has watched a rewarded video for it once. A tap on
-// the locked tool asks for the video; only one that pays out unlocks it, and the unlock is kept
+// the locked tool asks whether to watch one (the scene's WatchVideoDialog; a scene without one
+// asks for the video at once); only one that pays out unlocks it, and the unlock is kept
 // in the preferences ("Tool" + its number = "Raspakovka"), so the tool is open in every later
 // treatment and after a restart.
 #include <string>
@@ -27,6 +28,9 @@ public:
     void ApplyStoredUnlock();
     void UnlockVideoItem();
     void OnPointerDown(engine::PointerEventData& data) override;
+    // Asks for the rewarded video that unlocks tool `index` (`tool` when it is still there; a
+    // treatment that ended meanwhile keeps the reward for the next one).
+    static void PlayUnlockVideo(engine::ObjectRef<VideoItem> tool, int index);
 
 private:
     engine::Routine ClickCooldown();

@@ -105,6 +105,7 @@ bool DentistAutoPlayer::Tap(engine::GameObject* go) {
 
 bool DentistAutoPlayer::HasWork(const HoldItemOverItem& tool) {
     if (tool.gameObject()->destroyed() || !tool.gameObject()->activeInHierarchy() || !tool.prepared() || AllDone(tool)) return false;
+    if (WaitsForOthers(tool)) return false;
     for (std::size_t k = 0; k < tool.itemsDone.size(); ++k)
         if (Workable(tool, k)) return true;
     return false;
@@ -143,6 +144,7 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
             if (m_Popups.Play(m_Hand, popup->gameObject())) return;
         }
     m_Popups.Reset();
+    if (PlaySideTools(lm)) return;
     HoldItemOverItem* tool = m_Tool.get();
     if (!tool || AllDone(*tool)) {
         if (tool) LetGo();

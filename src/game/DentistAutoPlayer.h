@@ -18,12 +18,15 @@ namespace DentistGame {
 class BonePartScript;
 class HoldItemOverItem;
 class LevelManager;
+class SideTool;
 }  // namespace DentistGame
 
 class DentistAutoPlayer : public engine::Behaviour {
 public:
     // Whether it also taps the hospital's mini-game button when it shows.
     bool takeMiniGames = true;
+    // Whether it watches the video that unlocks a locked side tool (once a treatment).
+    bool unlockVideoTools = true;
     // Seconds of game time the button has been shown before the hand goes for it.
     float buttonDelay = 0.6f;
 
@@ -57,6 +60,15 @@ private:
     // The character selection while it shows: steps the carousel with its arrows to the newest
     // unlocked patient and taps it. False when no selection shows.
     bool PlayCharacterSelect();
+    // The side-tools bar and the video popups of a locked tool (DentistAutoPlayerSideTools.cpp):
+    // answers an open video popup, waits while a side tool works, takes the water away when some
+    // stands in the mouth, asks once a treatment for the video of a locked tool and uses an
+    // unlocked one once. False when there is nothing to do there.
+    bool PlaySideTools(DentistGame::LevelManager& lm);
+    // Carries the side tool in hand onto its place.
+    bool CarrySideTool(DentistGame::SideTool& side);
+    // A dressing tool whose two tools before it are not finished yet: a drop would be refused.
+    static bool WaitsForOthers(const DentistGame::HoldItemOverItem& tool);
 
     PointerHand m_Hand;
     DentistPopupPlayer m_Popups;
@@ -72,4 +84,11 @@ private:
     engine::ObjectRef<DentistGame::BonePartScript> m_Bone;
     int m_BoneWait = 0;
     long m_BoneLetGo = -10;
+    // The side tools: the one in hand, and what this treatment has done with them.
+    engine::ObjectRef<DentistGame::SideTool> m_Side;
+    float m_SideTime = 0.0f;
+    engine::ObjectRef<DentistGame::LevelManager> m_SideTreatment;
+    bool m_AskedVideo = false;
+    int m_VideoTaps = 0;
+    bool m_UsedLockedTool = false;
 };

@@ -30,13 +30,16 @@ TEST(DentistSceneData, TheShippedScreenHasAToolGroupForEveryBuiltComplaint) {
     EXPECT_EQ(d->builtItems, DentistSceneData::TreatmentTable());
     for (int item : d->builtItems) EXPECT_NE(d->item(item), nullptr) << item;
     EXPECT_EQ(d->characters.size(), 7u);
-    // The tartar group is a chain: the drill first, then the scaler that stands for the item.
+    // The tartar group is a chain, the drill first, then the scaler; the patient is dressed after
+    // both, and the dressing stands for the item (the treatment ends with it).
     const DentistGame::ItemDef* tartar = d->item(1);
     ASSERT_NE(tartar, nullptr);
-    ASSERT_EQ(tartar->tools.size(), 2u);
-    EXPECT_EQ(tartar->tools[tartar->mainTool].name, "Item1");
+    ASSERT_EQ(tartar->tools.size(), 3u);
+    EXPECT_EQ(tartar->tools[tartar->mainTool].name, "Scarf1");
     EXPECT_EQ(tartar->tools[0].chainedTool, "Item1");
     EXPECT_EQ(tartar->tools[1].requiredTool, "Drill1");
+    EXPECT_TRUE(tartar->tools[2].dressing);
+    EXPECT_EQ(tartar->tools[2].prerequisites, (std::vector<std::string>{"Drill1", "Item1"}));
 }
 
 struct Broken {

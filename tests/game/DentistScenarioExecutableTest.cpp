@@ -42,6 +42,23 @@ TEST(DentistScenarioExecutable, EachBuiltComplaintIsFinishedAndReported) {
     std::filesystem::remove_all(dir);
 }
 
+// Complaint 1 leaves water in the mouth twice (after the drill and after the scaler): the player
+// takes it away each time, and dresses the patient last.
+TEST(DentistScenarioExecutable, TheTartarTreatmentUsesTheWaterToolAndEndsDressed) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wardwalk-dentist-side-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path report = dir / "report.json";
+    const auto run = RunWardwalk("--headless --no-analytics --seed 4 --seconds 120 --scenario dentist --complaint 1 --autoplay --data-dir " +
+                                 dir.string() + " --report " + report.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto r = ReadJsonFile(report);
+    EXPECT_EQ(r.value("dentist_result", nlohmann::json()), nlohmann::json(true));
+    EXPECT_GE(r["counters"].value("dentist_side_tools_used", 0), 2);
+    EXPECT_EQ(r["counters"].value("dentist_patients_dressed", 0), 1);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(DentistScenarioExecutable, ANumberThatIsNoComplaintIsABadCommandLine) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wardwalk-dentist-bad-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

@@ -19,6 +19,7 @@
 #include "dentist/LevelManager.h"
 #include "dentist/ToothFillingGame.h"
 #include "dentist/MouthBacteria.h"
+#include "dentist/SideTools.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "game/DentistAutoPlayer.h"
@@ -106,7 +107,8 @@ protected:
 
 TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
     engine::Random::InitState(3);
-    engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    // No video for the lamp: its card would wait on real seconds.
+    engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->unlockVideoTools = false;
     LevelManager::set_forcedComplaint(LevelManager::T_BrushTooth);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     ASSERT_TRUE(RunFrames([] { return LevelManager::levelManager() && LevelManager::levelManager()->mouthOpen(); }, 900));
@@ -133,6 +135,7 @@ TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
 TEST_P(DentistWindowTest, TracingTheStarsOfTheFillingGame) {
     engine::Random::InitState(5);
     auto* player = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    player->unlockVideoTools = false;
     LevelManager::set_forcedComplaint(LevelManager::T_ToothFilling);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     DentistGame::ToothFillingGame* game = nullptr;
@@ -167,6 +170,7 @@ TEST_P(DentistWindowTest, TracingTheStarsOfTheFillingGame) {
 TEST_P(DentistWindowTest, TheBacteriaHuntUnderTheLight) {
     engine::Random::InitState(3);
     auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;
     LevelManager::set_forcedComplaint(LevelManager::T_Window);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     using DentistGame::Bacteria;
@@ -203,6 +207,7 @@ TEST_P(DentistWindowTest, TheBacteriaHuntUnderTheLight) {
 TEST_P(DentistWindowTest, TheXRayViewerRevealsTheBonesBehindIt) {
     engine::Random::InitState(5);
     auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;  // the lamp's card would wait on real seconds
     LevelManager::set_forcedComplaint(LevelManager::T_XRay);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     engine::GameObject* window = nullptr;
@@ -241,6 +246,7 @@ TEST_P(DentistWindowTest, TheXRayViewerRevealsTheBonesBehindIt) {
 TEST_P(DentistWindowTest, TheBonePuzzleHalfDone) {
     engine::Random::InitState(5);
     auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;  // the lamp's card would wait on real seconds
     LevelManager::set_forcedComplaint(LevelManager::T_XRay);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     using DentistGame::BonePartScript;
@@ -297,6 +303,7 @@ TEST_P(DentistWindowTest, TheBonePuzzleHalfDone) {
 TEST_P(DentistWindowTest, AMirrorSubToolAtWorkInThePanel) {
     engine::Random::InitState(3);
     auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;  // the lamp's card would wait on real seconds
     LevelManager::set_forcedComplaint(LevelManager::T_Window);
     Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
     using DentistGame::MouthBacteriaItemGameManager;
@@ -323,6 +330,86 @@ TEST_P(DentistWindowTest, AMirrorSubToolAtWorkInThePanel) {
     ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("DarkMouth"), mouth));
     EXPECT_LT(glm::distance(at, spot), GetParam().h * 0.1f);
     EXPECT_LT(glm::distance(at, mouth), GetParam().h * 0.35f);
+}
+
+// A tooth choice after the pliers (complaint 3): the three replacement teeth on their card, all on
+// the screen, the hand held back so the card stays.
+TEST_P(DentistWindowTest, TheToothChoiceAfterThePliers) {
+    engine::Random::InitState(3);
+    auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;
+    LevelManager::set_forcedComplaint(LevelManager::T_PullOutTooth);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    engine::GameObject* popup = nullptr;
+    ASSERT_TRUE(RunFrames([&] {
+        popup = engine::GameObject::Find("Tooth1Select");
+        return popup && popup->activeInHierarchy();
+    }, 60 * 30)) << "the hand is at " << autoHand->doing();
+    autoHand->set_enabled(false);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("tooth-choice");
+    ASSERT_TRUE(popup->activeInHierarchy());
+    for (const char* name : {"Pearl", "Steel", "Gold"}) {
+        glm::vec2 at;
+        ASSERT_TRUE(PointerHand::ScreenCentre(popup->transform()->Find("Body/Choices/" + std::string(name))->gameObject(), at)) << name;
+        EXPECT_GT(at.x, 0.0f);
+        EXPECT_LT(at.x, static_cast<float>(GetParam().w));
+        EXPECT_GT(at.y, GetParam().h * 0.2f) << name;
+        EXPECT_LT(at.y, GetParam().h * 0.8f) << name;
+    }
+}
+
+// A tap on the locked lamp of the side bar asks first: the dialog with its two answers, the lamp
+// still wearing its lock behind it.
+TEST_P(DentistWindowTest, TheVideoQuestionOfALockedSideTool) {
+    engine::Random::InitState(3);
+    engine::PlayerPrefs::DeleteKey("Tool1");  // a lamp unlocked by an earlier run asks nothing
+    auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    LevelManager::set_forcedComplaint(LevelManager::T_CorrectTooth);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    engine::GameObject* dialog = nullptr;
+    ASSERT_TRUE(RunFrames([&] {
+        dialog = engine::GameObject::Find("WatchVideoDialog");
+        return dialog && dialog->activeInHierarchy();
+    }, 60 * 30)) << "the hand is at " << autoHand->doing();
+    autoHand->set_enabled(false);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("video-question");
+    engine::GameObject* lamp = engine::GameObject::Find("WhiteningTool");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_TRUE(lamp->transform()->Find("VideoLock")->gameObject()->activeSelf());
+    EXPECT_FALSE(lamp->GetComponent<DentistGame::ItemDragScript>()->enabled());
+    glm::vec2 watch, notNow;
+    ASSERT_TRUE(PointerHand::ScreenCentre(dialog->transform()->Find("Body/WatchButton")->gameObject(), watch));
+    ASSERT_TRUE(PointerHand::ScreenCentre(dialog->transform()->Find("Body/NotNowButton")->gameObject(), notNow));
+    EXPECT_LT(watch.x, notNow.x);
+    EXPECT_GT(watch.y, GetParam().h * 0.2f);
+}
+
+// The suction at work on the water the drill left (complaint 1): on its place in the mouth, the
+// item bar put away meanwhile.
+TEST_P(DentistWindowTest, TheSuctionAtWorkOnTheWater) {
+    engine::Random::InitState(3);
+    auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    autoHand->unlockVideoTools = false;  // a card would wait on real seconds
+    LevelManager::set_forcedComplaint(LevelManager::T_StoneTooth);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    DentistGame::SideTool* suction = nullptr;
+    ASSERT_TRUE(RunFrames([&] {
+        if (engine::GameObject* go = engine::GameObject::Find("WaterRemovalTool")) suction = go->GetComponent<DentistGame::SideTool>();
+        return suction && suction->doingWork && !engine::GameObject::Find("ItemsHolder");
+    }, 60 * 60)) << "the hand is at " << autoHand->doing();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(backend->RunFrame());
+    ASSERT_TRUE(suction->doingWork);
+    Shot("suction-at-work");
+    glm::vec2 tool, water;
+    ASSERT_TRUE(PointerHand::ScreenCentre(suction->gameObject(), tool));
+    ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("WaterRemovalPlace"), water));
+    EXPECT_LT(glm::distance(tool, water), GetParam().h * 0.03f);
+    // The treatment ends with the patient in the scarf.
+    ASSERT_TRUE(RunFrames([] { return LevelManager::allItemsDone(); }, 60 * 60)) << "the hand is at " << autoHand->doing();
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("dressed");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
