@@ -81,10 +81,6 @@ std::string ModelRoom::SaveKey(RoomType type) { return std::string(kSaveKeyPrefi
 
 std::string ModelRoom::m_SaveID() const { return SaveKey(m_RoomType); }
 
-void ModelRoom::LogDebug(const std::string& line) const {
-    if (log) engine::Log::Debug(line);
-}
-
 void ModelRoom::Awake() {
     GatherRenderers();
     WireParts();
@@ -386,7 +382,7 @@ void ModelRoom::SetNpcToAction() {
 }
 
 void ModelRoom::OnActionComplete(int index) {
-    LogDebug(engine::Format("{0}房间触发的为行为进度条读完", RoomTypeName(m_RoomType)));
+    LogDebug("{0}房间触发的为行为进度条读完", RoomTypeName(m_RoomType));
     // A finished action in the first dental room ends the tutorial (its closing event releases
     // the first doctor and the first surgical room); later ones only keep its pointer hidden.
     if (m_RoomType == RoomType::dentalRoom1) {

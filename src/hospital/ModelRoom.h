@@ -27,7 +27,9 @@
 #include "framework/IUpdate.h"
 #include "framework/MessageSystem.h"
 #include "hospital/ModelCore.h"
+#include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
 
 class Avatar;
 class ModelGate;
@@ -202,7 +204,11 @@ protected:
     static int PlayerPay(int amount);
     static void PlayerEarn(int amount);
 
-    void LogDebug(const std::string& line) const;
+    // A debug line of the room's when its `log` is on; the line is only made then (rooms tell of
+    // every finished action, many times a second headless).
+    template <typename... Args> void LogDebug(std::string_view pattern, const Args&... args) const {
+        if (log) engine::Log::Debug(engine::Format(pattern, args...));
+    }
     // Keeps the records within what the settings allow, naming each repair.
     void SanitizeRecords();
     int roomLevelCount() const;
