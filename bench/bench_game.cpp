@@ -60,19 +60,8 @@ struct Game {
 };
 
 void TearDownGame(Game& g) {
-    AvatarManager::ResetForTests();
-    MessageSystem::Clear();
-    engine::Engine::ResetWorld();
-    engine::Prefabs::Clear();
-    GameManager::ResetForTests();
-    SceneSplash::ResetForTests();
-    QueueScenario::set_enabled(false);
-    AutoPlayer::set_enabled(false);
+    wardwalk::ForgetTheGame();
     AutoPlayer::ResetForTests();
-    RoomManager::ResetForTests();
-    GameEventManager::ResetForTests();
-    SaveManager::ResetForTests();
-    engine::Counters::Reset();
     engine::Input::Reset();
     g.backend.reset();
     std::error_code ec;

@@ -45,15 +45,7 @@ using DentistGame::LevelManager;
 using namespace engine;
 
 void Forget() {
-    Engine::ResetWorld();
-    MessageSystem::Clear();
-    AvatarManager::ResetForTests();
-    RoomManager::ResetForTests();
-    GameEventManager::ResetForTests();
-    GameManager::ResetForTests();
-    SceneSplash::ResetForTests();
-    SaveManager::ResetForTests();
-    Prefabs::Clear();
+    wardwalk::ForgetTheGame();
     Input::Reset();
 }
 

@@ -171,15 +171,7 @@ BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void TimeGameInWindow(benchmark::State& state, const std::filesystem::path& data) {
     Log::SetConsole(false);
     // What an earlier case left behind in the process.
-    Engine::ResetWorld();
-    MessageSystem::Clear();
-    AvatarManager::ResetForTests();
-    RoomManager::ResetForTests();
-    GameEventManager::ResetForTests();
-    GameManager::ResetForTests();
-    SceneSplash::ResetForTests();
-    SaveManager::ResetForTests();
-    Prefabs::Clear();
+    wardwalk::ForgetTheGame();
     PlayerPrefs::Open(data);
     std::string error;
     if (!wardwalk::LoadGameAssets(&error)) {

@@ -1,19 +1,28 @@
 #include "game/GameScenes.h"
 
+#include "avatars/AvatarManager.h"
 #include "data/GameSettings.h"
+#include "data/SaveManager.h"
 #include "framework/GameManager.h"
 #include "framework/GameManagerData.h"
 #include "framework/LoadingScreen.h"
+#include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "framework/Scene_LoadCore.h"
+#include "hospital/GameEventManager.h"
 #include "hospital/HospitalLayout.h"
+#include "hospital/QueueScenario.h"
+#include "hospital/RoomManager.h"
 #include "game/HospitalScene.h"
 #include "dentist/CharacterSelectScene.h"
 #include "dentist/DentistScene.h"
 #include "dentist/DentistSceneData.h"
 #include "minigames/DentistGameManager.h"
 #include "platform/AudioClip.h"
+#include "platform/Counters.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Prefab.h"
 #include "platform/Scene.h"
 #include "platform/ui/Slider.h"
 
@@ -57,6 +66,22 @@ bool LoadGameAssets(std::string* error) {
     if (!HospitalLayout::Load(error)) return false;
     if (!DentistGame::DentistSceneData::Load(error)) return false;
     return true;
+}
+
+void ForgetTheGame() {
+    engine::Engine::ResetWorld();
+    MessageSystem::Clear();
+    AvatarManager::ResetForTests();
+    RoomManager::ResetForTests();
+    GameEventManager::ResetForTests();
+    GameManager::ResetForTests();
+    SceneSplash::ResetForTests();
+    SaveManager::ResetForTests();
+    QueueScenario::set_enabled(false);
+    engine::Counters::Reset();
+    engine::Prefabs::Clear();
+    engine::SceneManager::ForgetBuilders();
+    engine::SceneManager::SetLoadFrames(3);
 }
 
 }  // namespace wardwalk

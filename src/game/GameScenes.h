@@ -14,4 +14,11 @@ void RegisterGameContent();
 // names the file (and the field where there is one).
 bool LoadGameAssets(std::string* error);
 
+// Forgets every process-wide piece of game state a run leaves behind (the world and its objects,
+// the messages, the managers of characters, rooms, events, progress and saves, the queue
+// scenario, the counters, the templates and the registered scenes), so that the next boot in the
+// same process starts as a fresh process would. Input and the automatic player are left as they
+// are: a caller may have set them up for the boot to come.
+void ForgetTheGame();
+
 }  // namespace wardwalk

@@ -1,6 +1,7 @@
 #include "hospital/ModelRoom.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarManager.h"
@@ -31,7 +32,32 @@ engine::json::Value ModelRoom::ValueData::ToJsonValue() const {
     return v;
 }
 
-std::string ModelRoom::ValueData::ToJson() const { return engine::json::Dump(ToJsonValue()); }
+std::string ModelRoom::ValueData::ToJson() const {
+    std::string out;
+    AppendJson(out);
+    return out;
+}
+
+namespace {
+void AppendInt(std::string& out, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+}  // namespace
+
+// The compact text of ToJsonValue, member for member.
+void ModelRoom::ValueData::AppendJson(std::string& out) const {
+    out += "{\"unlock\":";
+    out += unlock ? "true" : "false";
+    out += ",\"level\":";
+    AppendInt(out, level);
+    out += ",\"leftCash\":";
+    AppendInt(out, leftCash);
+    out += ",\"special\":";
+    AppendInt(out, special);
+    out += '}';
+}
 
 bool ModelRoom::ValueData::FromJson(std::string_view text, std::string* problems) {
     if (text.empty()) return true;
@@ -54,10 +80,6 @@ bool ModelRoom::ValueData::FromJson(std::string_view text, std::string* problems
 std::string ModelRoom::SaveKey(RoomType type) { return std::string(kSaveKeyPrefix) + std::string(RoomTypeName(type)); }
 
 std::string ModelRoom::m_SaveID() const { return SaveKey(m_RoomType); }
-
-void ModelRoom::LogDebug(const std::string& line) const {
-    if (log) engine::Log::Debug(line);
-}
 
 void ModelRoom::Awake() {
     GatherRenderers();
@@ -269,18 +291,40 @@ void ModelRoom::SanitizeRecords() {
 }
 
 std::string ModelRoom::ToJson() const {
-    engine::json::Value v = engine::json::Value::object();
-    v["roomData"] = roomData.ToJson();
-    v["npcData"] = npcData.ToJson();
-    v["cashInStack"] = m_CashInStack;
-    v["waitNum"] = m_WaitLine ? m_WaitLine->GetWaitNum() : 0;
-    return engine::json::Dump(v);
+    std::string out;
+    WriteRecord(out);
+    return out;
+}
+
+// {"roomData":"<its text>","npcData":"<its text>","cashInStack":N,"waitNum":N}, compact, the two
+// progress records held as strings (as older saves hold them).
+void ModelRoom::WriteRecord(std::string& out) const {
+    thread_local std::string inner;
+    out += "{\"roomData\":";
+    inner.clear();
+    roomData.AppendJson(inner);
+    engine::json::AppendQuoted(out, inner);
+    out += ",\"npcData\":";
+    inner.clear();
+    npcData.AppendJson(inner);
+    engine::json::AppendQuoted(out, inner);
+    out += ",\"cashInStack\":";
+    AppendInt(out, m_CashInStack);
+    out += ",\"waitNum\":";
+    AppendInt(out, m_WaitLine ? m_WaitLine->GetWaitNum() : 0);
+    out += '}';
 }
 
 void ModelRoom::Save() {
     // Before the room has read its record, writing would put a fresh room's record over it.
     if (!m_Loaded) return;
-    if (!useSave || GameSettings::GetInstance().useSave) SaveManager::Save(m_SaveID(), ToJson());
+    if (useSave && !GameSettings::GetInstance().useSave) return;
+    // The key as m_SaveID gives it, in a kept buffer.
+    m_SaveKeyText.assign(kSaveKeyPrefix);
+    m_SaveKeyText += RoomTypeName(m_RoomType);
+    m_SaveText.clear();
+    WriteRecord(m_SaveText);
+    SaveManager::Save(m_SaveKeyText, m_SaveText);
 }
 
 // --- the frame ---
@@ -338,7 +382,7 @@ void ModelRoom::SetNpcToAction() {
 }
 
 void ModelRoom::OnActionComplete(int index) {
-    LogDebug(engine::Format("{0}房间触发的为行为进度条读完", RoomTypeName(m_RoomType)));
+    LogDebug("{0}房间触发的为行为进度条读完", RoomTypeName(m_RoomType));
     // A finished action in the first dental room ends the tutorial (its closing event releases
     // the first doctor and the first surgical room); later ones only keep its pointer hidden.
     if (m_RoomType == RoomType::dentalRoom1) {

@@ -27,7 +27,9 @@
 #include "framework/IUpdate.h"
 #include "framework/MessageSystem.h"
 #include "hospital/ModelCore.h"
+#include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
 
 class Avatar;
 class ModelGate;
@@ -51,6 +53,8 @@ public:
         void Init() { *this = ValueData{}; }
         engine::json::Value ToJsonValue() const;
         std::string ToJson() const;
+        // Appends the text ToJson gives, without building a document.
+        void AppendJson(std::string& out) const;
         // Nothing for an empty text. Members of the wrong type are left as they are and named in
         // `problems` (comma separated); false when the text is no JSON object at all.
         bool FromJson(std::string_view text, std::string* problems = nullptr);
@@ -145,7 +149,9 @@ public:
     virtual void GetRoomData();
     virtual void Load();
     virtual void FromJson(const engine::json::Value& json);
-    virtual std::string ToJson() const;
+    // The record as stored: WriteRecord appends it to `out`; ToJson gives it as a new text.
+    std::string ToJson() const;
+    virtual void WriteRecord(std::string& out) const;
     virtual void Save();
     virtual std::string m_SaveID() const;
     static std::string SaveKey(RoomType type);
@@ -198,7 +204,11 @@ protected:
     static int PlayerPay(int amount);
     static void PlayerEarn(int amount);
 
-    void LogDebug(const std::string& line) const;
+    // A debug line of the room's when its `log` is on; the line is only made then (rooms tell of
+    // every finished action, many times a second headless).
+    template <typename... Args> void LogDebug(std::string_view pattern, const Args&... args) const {
+        if (log) engine::Log::Debug(engine::Format(pattern, args...));
+    }
     // Keeps the records within what the settings allow, naming each repair.
     void SanitizeRecords();
     int roomLevelCount() const;
@@ -213,4 +223,6 @@ protected:
     bool m_Subscribed = false;
     std::vector<std::string> m_RecordProblems;  // what Load and the checks after it repaired
     std::string m_LoadedText;
+    // What Save writes through, kept: a room saves on every treatment and every collection.
+    std::string m_SaveKeyText, m_SaveText;
 };

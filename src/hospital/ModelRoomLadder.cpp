@@ -59,7 +59,7 @@ void ModelRoom::UpdateRoomUnlock() {
                     if (roomData.leftCash <= 0) roomData.leftCash = unlock.cost;
                     PadSetCash(Pad::room, roomData.leftCash);
                     ShowPad(Pad::room, true);
-                    LogDebug(engine::Format("{0}当前房间处于解锁状态!", RoomTypeName(m_RoomType)));
+                    LogDebug("{0}当前房间处于解锁状态!", RoomTypeName(m_RoomType));
                 }
                 return;
             }
@@ -82,7 +82,7 @@ void ModelRoom::UpdateRoomLevelup() {
         for (std::size_t i = 0; i < m_LevelShowLayer.size(); ++i)
             SetActive(m_LevelShowLayer[i], static_cast<int>(i) == roomData.level);
         if (roomData.level >= static_cast<int>(rows.size()) - 1) {
-            LogDebug(engine::Format("{0}当前等级{1}，已经是最大等级!", RoomTypeName(m_RoomType), roomData.level));
+            LogDebug("{0}当前等级{1}，已经是最大等级!", RoomTypeName(m_RoomType), roomData.level);
             ShowPad(Pad::room, false);
             DOShowSpecialCommon();
             return;
@@ -140,7 +140,7 @@ void ModelRoom::UpdateNPCUnlock() {
         if (npcData.leftCash <= 0) npcData.leftCash = unlock.cost;
         PadSetCash(Pad::npc, npcData.leftCash);
         ShowPad(Pad::npc, true);
-        LogDebug(engine::Format("{0}当前NPC处于解锁状态!", RoomTypeName(m_RoomType)));
+        LogDebug("{0}当前NPC处于解锁状态!", RoomTypeName(m_RoomType));
     }
 }
 
@@ -188,7 +188,7 @@ void ModelRoom::OnRoomChangeTrigger() {
     if (L - P <= 0) {
         roomData.leftCash = 0;
         if (!roomData.unlock) {
-            LogDebug(engine::Format("触发的为{0}房间Room解锁", RoomTypeName(m_RoomType)));
+            LogDebug("触发的为{0}房间Room解锁", RoomTypeName(m_RoomType));
             roomData.unlock = true;
             Events().SetEventComplete(m_RoomDataProperty->roomUnlockData.eventProperty.eventID);
             UpdateRoomUnlock();
@@ -205,7 +205,7 @@ void ModelRoom::OnRoomChangeTrigger() {
     }
     roomData.leftCash = L - P;
     PadSetCash(Pad::room, L - P);
-    LogDebug(engine::Format("触发{0}Room触发器, 不够完成触发，剩余需要花费{1}", RoomTypeName(m_RoomType), L - P));
+    LogDebug("触发{0}Room触发器, 不够完成触发，剩余需要花费{1}", RoomTypeName(m_RoomType), L - P);
     DORoomTriggerParticle(P);
 }
 
@@ -219,7 +219,7 @@ void ModelRoom::DOCheckRoomLevelUp(int changeCash) {
     const MessageArgs exp{true};
     MessageSystem::TriggerListener(GameConst::Message_Change_Exp(), &exp);
     roomData.level = L + 1;
-    LogDebug(engine::Format("触发的为{0}房间Room升级, 等级{1}", RoomTypeName(m_RoomType), roomData.level));
+    LogDebug("触发的为{0}房间Room升级, 等级{1}", RoomTypeName(m_RoomType), roomData.level);
     engine::Counters::Add("levelups");
     UpdateRoomLevelup();
     DORoomTriggerParticle(changeCash);
@@ -250,11 +250,11 @@ void ModelRoom::OnNPCChangeTrigger() {
             Events().SetEventComplete(rows[static_cast<std::size_t>(std::max(npcData.level, 0))].eventProperty.eventID);
             ++npcData.level;
             Events().SetEventComplete(rows[static_cast<std::size_t>(npcData.level)].eventProperty.eventID);
-            LogDebug(engine::Format("触发的为{0}房间NPC升级, 等级{1}", RoomTypeName(m_RoomType), npcData.level));
+            LogDebug("触发的为{0}房间NPC升级, 等级{1}", RoomTypeName(m_RoomType), npcData.level);
             engine::Counters::Add("levelups");
             UpdateNPCLevelup();
         } else if (!npcData.unlock) {
-            LogDebug(engine::Format("触发的为{0}房间NPC解锁", RoomTypeName(m_RoomType)));
+            LogDebug("触发的为{0}房间NPC解锁", RoomTypeName(m_RoomType));
             npcData.unlock = true;
             Events().SetEventComplete(m_RoomDataProperty->npcUnlockData.eventProperty.eventID);
             UpdateNPCUnlock();
@@ -265,7 +265,7 @@ void ModelRoom::OnNPCChangeTrigger() {
         npcData.leftCash = L - P;
         paid = PlayerPay(P);
         PadSetCash(Pad::npc, npcData.leftCash);
-        LogDebug(engine::Format("触发{0}房间NPC触发器, 不够完成触发，剩余需要花费{1}", RoomTypeName(m_RoomType), npcData.leftCash));
+        LogDebug("触发{0}房间NPC触发器, 不够完成触发，剩余需要花费{1}", RoomTypeName(m_RoomType), npcData.leftCash);
     }
     if (IHospitalEffects* effects = IHospitalEffects::current()) {
         glm::vec3 at = PadPosition(Pad::npc);
@@ -315,25 +315,25 @@ void ModelRoom::OnEventUnlock(const MessageArgs* messages) {
     const auto& npcRows = m_RoomDataProperty->npcLevelupData;
     if (!roomData.unlock) {
         IsTriggerUnlockEvent(eventID, m_RoomDataProperty->roomUnlockData.eventProperty.lockEventID, [&] {
-            LogDebug(engine::Format("{0}房间,事件解锁: {1},房间解锁触发:{2}", type, eventID, true));
+            LogDebug("{0}房间,事件解锁: {1},房间解锁触发:{2}", type, eventID, true);
             roomUpdate();
         });
     } else if (roomData.level < static_cast<int>(roomRows.size()) - 1) {
         const int next = roomData.level + 1;
         IsTriggerUnlockEvent(eventID, roomRows[static_cast<std::size_t>(next)].eventProperty.lockEventID, [&] {
-            LogDebug(engine::Format("{0}房间,事件解锁: {1}，房间升级{2}触发:{3}", type, eventID, next, true));
+            LogDebug("{0}房间,事件解锁: {1}，房间升级{2}触发:{3}", type, eventID, next, true);
             roomUpdate();
         });
     }
     if (!npcData.unlock) {
         IsTriggerUnlockEvent(eventID, m_RoomDataProperty->npcUnlockData.eventProperty.lockEventID, [&] {
-            LogDebug(engine::Format("{0}房间,事件解锁: {1},NPC解锁触发:{2}", type, eventID, true));
+            LogDebug("{0}房间,事件解锁: {1},NPC解锁触发:{2}", type, eventID, true);
             npcUpdate();
         });
     } else if (npcData.level < static_cast<int>(npcRows.size()) - 1) {
         const int next = npcData.level + 1;
         IsTriggerUnlockEvent(eventID, npcRows[static_cast<std::size_t>(next)].eventProperty.lockEventID, [&] {
-            LogDebug(engine::Format("{0}房间,事件解锁: {1}，NPC升级{2}触发:{3}", type, eventID, next, true));
+            LogDebug("{0}房间,事件解锁: {1}，NPC升级{2}触发:{3}", type, eventID, next, true);
             npcUpdate();
         });
     }

@@ -2,6 +2,7 @@
 #include "hospital/RestRoom.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "avatars/Avatar.h"
@@ -213,19 +214,27 @@ void RestRoom::FromJson(const engine::json::Value& json) {
     }
 }
 
-std::string RestRoom::ToJson() const {
-    auto v = engine::json::Parse(ModelRoom::ToJson());
-    if (!v) return ModelRoom::ToJson();
-    engine::json::Value list = engine::json::Value::array();
+void RestRoom::WriteRecord(std::string& out) const {
+    ModelRoom::WriteRecord(out);
+    out.pop_back();  // the record's closing brace: the machines go inside it
+    out += ",\"machines\":[";
+    bool first = true;
+    auto machine = [&](int useTimes, int supply) {
+        out += first ? "{\"useTimes\":" : ",{\"useTimes\":";
+        first = false;
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, useTimes).ptr);
+        out += ",\"supply\":";
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, supply).ptr);
+        out += '}';
+    };
     if (m_MachinesRestored) {
-        for (const RestRoom_Action* machine : actions())
-            list.push_back({{"useTimes", machine->bucketUseTimes()}, {"supply", machine->supplyCount()}});
+        for (const RestRoom_Action* m : actions()) machine(m->bucketUseTimes(), m->supplyCount());
     } else {
         // Not yet put on the machines: what was read stays as it was.
-        for (const MachineRecord& m : m_Loaded) list.push_back({{"useTimes", m.useTimes}, {"supply", m.supply}});
+        for (const MachineRecord& m : m_Loaded) machine(m.useTimes, m.supply);
     }
-    (*v)["machines"] = std::move(list);
-    return engine::json::Dump(*v);
+    out += "]}";
 }
 
 // --- a machine ---

@@ -73,7 +73,8 @@ public:
 
     void Load() override;
     void FromJson(const engine::json::Value& json) override;
-    std::string ToJson() const override;
+    // The room's record with the machines after it: "machines":[{"useTimes":N,"supply":N},...].
+    void WriteRecord(std::string& out) const override;
 
     // One machine as stored: drinks left in the bucket on it, spare buckets beside it.
     struct MachineRecord {

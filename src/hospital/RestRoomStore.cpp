@@ -28,7 +28,7 @@ void RestRoom_Store::Init() {
 }
 
 void RestRoom_Store::OnActionComplete(int) {
-    LogDebug(std::string(RoomTypeName(m_RoomType)) + "房间触发的为行为进度条读完");
+    LogDebug("{0}房间触发的为行为进度条读完", RoomTypeName(m_RoomType));
 }
 
 void RestRoom_Store::SetUnlock() { SetLook(true); }

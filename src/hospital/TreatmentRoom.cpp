@@ -44,9 +44,9 @@ void TreatmentRoom::ActiveMiniGame(int, ModelRoomAction* action) {
         return;
     }
     const std::string type(RoomTypeName(m_RoomType));
-    if (!actionIsMiniGame) LogDebug(engine::Format("房间{0}，激活小游戏按钮失败，因为：actionIsMiniGame = false", type));
-    else if (!player || !player->inRoom) LogDebug(engine::Format("房间{0}，激活小游戏按钮失败，因为：playerInRoom = null", type));
-    else LogDebug(engine::Format("房间{0}，激活小游戏按钮失败，因为：playerInRoom != current", type));
+    if (!actionIsMiniGame) LogDebug("房间{0}，激活小游戏按钮失败，因为：actionIsMiniGame = false", type);
+    else if (!player || !player->inRoom) LogDebug("房间{0}，激活小游戏按钮失败，因为：playerInRoom = null", type);
+    else LogDebug("房间{0}，激活小游戏按钮失败，因为：playerInRoom != current", type);
 }
 
 void TreatmentRoom::DeActiveMiniGame() {
@@ -55,7 +55,7 @@ void TreatmentRoom::DeActiveMiniGame() {
         if (IMiniGameButton* button = IMiniGameButton::current()) button->Hide();
         return;
     }
-    LogDebug(engine::Format("房间{0}，关闭小游戏按钮失败，因为：playerInRoom != current", RoomTypeName(m_RoomType)));
+    LogDebug("房间{0}，关闭小游戏按钮失败，因为：playerInRoom != current", RoomTypeName(m_RoomType));
 }
 
 void TreatmentRoom::EnterByAvatar(Avatar* avatar) {
@@ -201,7 +201,7 @@ void TreatmentRoom::RoomLevelup(const RoomLevelupData& roomLevelupData, int chan
         const MessageArgs args{true};
         MessageSystem::TriggerListener(GameConst::Message_Change_Exp(), &args);
     }
-    LogDebug(engine::Format("触发的为{0}房间Room升级, 等级{1}", RoomTypeName(m_RoomType), roomData.level));
+    LogDebug("触发的为{0}房间Room升级, 等级{1}", RoomTypeName(m_RoomType), roomData.level);
     engine::Counters::Add("levelups");
     UpdateRoomLevelup();
     DORoomTriggerParticle(changeCash);

@@ -250,6 +250,11 @@ TEST_F(RestRoomBucketsTest, AStoredMachineOutsideWhatTheRoomHoldsIsClampedAndThe
     SaveMessage();
     auto record = engine::json::Parse(SaveManager::Load(key).value_or(""));
     ASSERT_TRUE(record);
+    // Written as text, it is the text its document prints, the machines after the room's fields.
+    EXPECT_EQ(engine::json::Dump(*record), SaveManager::Load(key));
+    ASSERT_TRUE(record->contains("machines") && (*record)["machines"].is_array());
+    EXPECT_EQ((*record)["machines"].size(), Rest()->actions().size());
+    EXPECT_EQ(record->begin().key(), "roomData");
     (*record)["machines"] = engine::json::Value::array(
         {{{"useTimes", 99}, {"supply", -2}}, {{"useTimes", "2"}, {"supply", 1}}, {{"useTimes", 1}, {"supply", 2}},
          {{"useTimes", 1}, {"supply", 1}}});

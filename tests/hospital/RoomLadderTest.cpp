@@ -2,6 +2,8 @@
 // cannot be trusted.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "hospital/RoomTestWorld.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -96,6 +98,43 @@ TEST_F(RoomLadderTest, ASaveAskedForBeforeTheRoomReadItsRecordLeavesTheRecordAlo
     room->Init();
     EXPECT_EQ(room->roomData.level, 2);
     EXPECT_EQ(room->cashInStack(), 40);
+}
+
+// The record is written as text straight away (a room saves on every treatment); it must be the
+// very text the document of its fields prints, so that older builds and the readers take it.
+TEST_F(RoomLadderTest, TheStoredRecordIsTheTextItsDocumentPrints) {
+    struct Case {
+        ModelRoom::ValueData room, doctor;
+        int cashInStack;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {{}, {}, 0},
+        {{true, 2, 0, 1}, {true, 1, 35, -1}, 40},
+        {{false, 0, -40, 4}, {false, -3, kMax, kMin}, -7},
+        {{true, kMax, kMin, kMax}, {true, kMin, kMax, 0}, kMax},
+    };
+    const std::string key = ModelRoom::SaveKey(RoomType::dentalRoom1);
+    ModelRoom* room = NewRoom();
+    for (const Case& c : cases) {
+        room->roomData = c.room;
+        room->npcData = c.doctor;
+        room->set_cashInStack(c.cashInStack);
+        room->Save();
+        engine::json::Value doc = engine::json::Value::object();
+        doc["roomData"] = engine::json::Dump(c.room.ToJsonValue());
+        doc["npcData"] = engine::json::Dump(c.doctor.ToJsonValue());
+        doc["cashInStack"] = c.cashInStack;
+        doc["waitNum"] = 0;
+        EXPECT_EQ(SaveManager::Load(key), engine::json::Dump(doc));
+        EXPECT_EQ(room->ToJson(), engine::json::Dump(doc));
+        EXPECT_EQ(c.room.ToJson(), engine::json::Dump(c.room.ToJsonValue()));
+        ModelRoom::ValueData back;
+        ASSERT_TRUE(back.FromJson(c.doctor.ToJson()));
+        EXPECT_EQ(back.level, c.doctor.level);
+        EXPECT_EQ(back.leftCash, c.doctor.leftCash);
+        EXPECT_EQ(back.special, c.doctor.special);
+    }
 }
 
 TEST_F(RoomLadderTest, AnUnlockEventCompleteAtStartUnlocksWithoutPaymentOrSave) {

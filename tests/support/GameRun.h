@@ -61,23 +61,8 @@ inline nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
     return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
 }
 
-// Forgets every process-wide piece of game state a run leaves behind, so that the next boot starts
-// as a fresh process would.
-inline void ForgetTheGame() {
-    engine::Engine::ResetWorld();
-    MessageSystem::Clear();
-    AvatarManager::ResetForTests();
-    RoomManager::ResetForTests();
-    GameEventManager::ResetForTests();
-    GameManager::ResetForTests();
-    SceneSplash::ResetForTests();
-    SaveManager::ResetForTests();
-    QueueScenario::set_enabled(false);
-    engine::Counters::Reset();
-    engine::Prefabs::Clear();
-    engine::SceneManager::ForgetBuilders();
-    engine::SceneManager::SetLoadFrames(3);
-}
+// The game's own reset of everything a run leaves behind in the process.
+using wardwalk::ForgetTheGame;
 
 // Boots the game into `backend` (not yet initialised) as main() does, recording into `journal`.
 // Frames are then the test's: backend.RunFrame(), with input written by the test (headless) or

@@ -56,18 +56,7 @@ protected:
         GameSettings::ResetForTests();
         EngineTest::TearDown();
     }
-    static void Forget() {
-        engine::Engine::ResetWorld();
-        MessageSystem::Clear();
-        AvatarManager::ResetForTests();
-        RoomManager::ResetForTests();
-        GameEventManager::ResetForTests();
-        SaveManager::ResetForTests();
-        engine::Counters::Reset();
-        engine::Prefabs::Clear();
-        engine::SceneManager::ForgetBuilders();
-        engine::SceneManager::SetLoadFrames(3);
-    }
+    static void Forget() { wardwalk::ForgetTheGame(); }
     // The hospital scene from what is saved now, as a start of the game would load it.
     virtual void Start() {
         engine::SceneManager::RegisterScene(wardwalk::kGameScene, BuildHospitalScene);

@@ -78,19 +78,7 @@ protected:
         PlayerPrefs::DeleteAll();
         EngineTest::TearDown();
     }
-    static void Forget() {
-        Engine::ResetWorld();
-        MessageSystem::Clear();
-        AvatarManager::ResetForTests();
-        RoomManager::ResetForTests();
-        GameEventManager::ResetForTests();
-        GameManager::ResetForTests();
-        SaveManager::ResetForTests();
-        Counters::Reset();
-        Prefabs::Clear();
-        SceneManager::ForgetBuilders();
-        SceneManager::SetLoadFrames(3);
-    }
+    static void Forget() { wardwalk::ForgetTheGame(); }
     void Frame() { ASSERT_TRUE(backend->RunFrame()); }
     // Frames until a panel's slide has surely ended: the window's frames take real time, which
     // depends on the machine's load, so a count of frames alone does not say the tween is over.
