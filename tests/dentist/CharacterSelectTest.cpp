@@ -75,7 +75,9 @@ protected:
         ASSERT_TRUE(snap->ready());
         scroll = snap->scrollView();
         ASSERT_NE(scroll, nullptr);
-        if (settle) ASSERT_TRUE(Settle());
+        if (settle) {
+            ASSERT_TRUE(Settle());
+        }
     }
     static void Step(int n = 1) { testing_support::StepFrames(n); }
     // Until it stands on a character, and one frame more (the sizes follow a frame behind).
