@@ -13,6 +13,7 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/TapingItem.h"
 #include "dentist/LevelManager.h"
+#include "dentist/MagicPotionPanel.h"
 #include "dentist/Menu.h"
 #include "dentist/MouthBacteriaPanel.h"
 #include "dentist/OrchidGlobalVariables.h"
@@ -560,6 +561,11 @@ void BuildDentistScene(const DentistSceneData& d) {
     }
     // The X-ray tool's puzzle, before the popups are wired for the same reason.
     BuildBonePuzzle(d, popups->transform(), tools);
+    if (d.magicPotion) {
+        // The potion panel and the tool it charges (the loader checked that the tool is there).
+        auto it = tools.find(d.magicPotion->tool);
+        BuildMagicPotionPanel(*d.magicPotion, d.doneSprite, popups->transform(), it == tools.end() ? nullptr : it->second);
+    }
     BuildToolPopups(d, popups->transform(), tools);
 
     GameObject* es = GameObject::Create("DentistEventSystem");
