@@ -21,6 +21,7 @@
 #include "game/GameScenes.h"
 #include "game/PointerHand.h"
 #include "game/Scene_Game.h"
+#include "platform/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -152,6 +153,11 @@ protected:
             },
             60 * 10);
     }
+    // How often a sound has been started on the silent device.
+    static int Started(const char* sound) {
+        auto* silent = dynamic_cast<engine::SilentAudioBackend*>(&engine::AudioController::Backend());
+        return silent ? silent->StartCount(sound) : -1;
+    }
     static void ExpectThreeDifferentKinds(MagicPotionManager* gm) {
         const std::vector<int> kinds = Kinds(gm);
         ASSERT_EQ(kinds.size(), 3u);
@@ -203,8 +209,10 @@ TEST_F(MagicPotionTest, AWrongPotionRedrawsAllThreeMissions) {
     MagicPotionManager* gm = OpenPanel();
     ASSERT_NE(gm, nullptr);
     const std::vector<int> first = Kinds(gm);
+    const int pours = Started("FruitInBlenderSound");
     Pour(gm, Bottle(gm, first[0]));
     ASSERT_TRUE(Settle(gm));
+    EXPECT_EQ(Started("FruitInBlenderSound"), pours + 1);
     EXPECT_EQ(Kinds(gm), first);
     EXPECT_TRUE(Missions(gm)[0]->potionUsed);
     EXPECT_EQ(Ticked(gm), 1);
@@ -228,6 +236,7 @@ TEST_F(MagicPotionTest, AWrongPotionRedrawsAllThreeMissions) {
             for (PotionScript* m : Missions(gm))
                 if (m->potionUsed) kind = m->potionIndex;
         ASSERT_GE(kind, 0);
+        const int spoiled = Started("WrongFruitBlenderedSound");
         Pour(gm, Bottle(gm, kind));
         // The brew is spoiled: the bottles stay locked until the new missions are up.
         EXPECT_TRUE(StepUntil([gm] { return gm->makingPotionAutomatically; }, 60 * 5));
@@ -235,6 +244,7 @@ TEST_F(MagicPotionTest, AWrongPotionRedrawsAllThreeMissions) {
         EXPECT_EQ(Ticked(gm), 0);
         ExpectThreeDifferentKinds(gm);
         EXPECT_FALSE(gm->gameFinished);
+        EXPECT_EQ(Started("WrongFruitBlenderedSound"), spoiled + 1);
     }
 }
 
