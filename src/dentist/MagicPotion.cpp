@@ -265,8 +265,10 @@ void PotionScript::OnEnable() {
     if (!m_Started || !gm || !gm->firstTimeStarted) return;
     // The panel opened again: a bottle is back on its shelf, a ticked mission shows its tick.
     if (potion) {
-        transform()->set_position(startPosition);
+        // Put back by its resting place in the shelf, not by a world point: the panel pops in from
+        // nothing, and a world point set under a parent of no size is no point at all.
         if (ItemDragScript* d = drag()) {
+            transform()->set_localPosition(glm::vec3(d->startPosition.x, d->startPosition.y, 10.0f));
             d->isHoldingItem = false;
             d->returningToStartPosition = false;
         }

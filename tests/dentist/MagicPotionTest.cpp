@@ -325,4 +325,39 @@ TEST_F(MagicPotionTest, TheMakerButtonCompletesTheGame) {
     EXPECT_TRUE(*result);
 }
 
+// Closed half made, the panel keeps its brew: the spray stays inert, a tap on it opens the panel
+// again with the same missions and the same tick, the bottles are back on the shelf, and the
+// remaining two bottles finish the game by hand.
+TEST_F(MagicPotionTest, ClosedHalfMadeThePanelKeepsItsBrew) {
+    MagicPotionManager* gm = OpenPanel();
+    ASSERT_NE(gm, nullptr);
+    const std::vector<int> kinds = Kinds(gm);
+    Pour(gm, Bottle(gm, kinds[0]));
+    ASSERT_TRUE(Settle(gm));
+    TapButton(gm->closeButton->gameObject());
+    ASSERT_TRUE(StepUntil([gm] { return !gm->gameObject()->activeSelf(); }, 120));
+
+    HoldItemOverItem* spray = gm->item.get();
+    auto* click = spray->GetComponent<ClickItem>();
+    EXPECT_TRUE(click->enabled());
+    EXPECT_FALSE(spray->GetComponent<ItemDragScript>()->enabled());
+    TapButton(spray->gameObject());
+    ASSERT_TRUE(StepUntil([gm] { return gm->gameObject()->activeInHierarchy(); }, 60));
+    Step(30);
+    EXPECT_EQ(Kinds(gm), kinds);
+    EXPECT_TRUE(Missions(gm)[0]->potionUsed);
+    EXPECT_TRUE(Missions(gm)[0]->tick->activeInHierarchy());
+    EXPECT_EQ(Ticked(gm), 1);
+    for (auto& b : gm->potionObjects) {
+        auto* d = b->GetComponent<ItemDragScript>();
+        EXPECT_EQ(glm::vec2(b->transform()->localPosition()), glm::vec2(d->startPosition)) << b->name();
+    }
+    Pour(gm, Bottle(gm, kinds[1]));
+    ASSERT_TRUE(Settle(gm));
+    Pour(gm, Bottle(gm, kinds[2]));
+    ASSERT_TRUE(StepUntil([gm] { return gm->gameFinished; }, 60 * 5));
+    EXPECT_TRUE(click->miniGameCompleted);
+    EXPECT_TRUE(spray->GetComponent<ItemDragScript>()->enabled());
+}
+
 }  // namespace
