@@ -90,6 +90,18 @@ engine::Image* Picture(const std::string& name, Transform* parent, const std::st
     return img;
 }
 
+engine::Image* ModalPanel(const PlacedDef& def, Transform* parent) {
+    GameObject* panel = engine::CreateUIObject(def.name, parent);
+    panel->SetActive(false);
+    RectTransform::Of(panel)->Stretch();
+    auto* dim = panel->AddComponent<engine::Image>();
+    dim->set_color({0.0f, 0.0f, 0.0f, 0.55f});
+    Menu::AddTo(panel);
+    engine::Image* body = Picture("Body", panel->transform(), def.sprite, def.position, def.size, true);
+    body->preserveAspect = false;
+    return body;
+}
+
 GameObject* Holder(const std::string& name, Transform* parent, glm::vec2 pos, glm::vec2 size) {
     GameObject* go = engine::CreateUIObject(name, parent);
     RectTransform::Of(go, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);

@@ -7,7 +7,6 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
 #include "dentist/MagicPotion.h"
-#include "dentist/Menu.h"
 #include "dentist/SmallTools.h"
 #include "dentist/UIParticle.h"
 #include "platform/Transform.h"
@@ -62,15 +61,8 @@ void MissionAnimator(GameObject* go) {
 
 GameObject* BuildMagicPotionPanel(const MagicPotionDef& def, const std::string& doneSprite, engine::Transform* parent,
                                   HoldItemOverItem* tool) {
-    // A dimmed screen behind the panel takes every touch meant for the treatment.
-    GameObject* panel = engine::CreateUIObject(def.panel.name, parent);
-    panel->SetActive(false);
-    engine::RectTransform::Of(panel)->Stretch();
-    auto* dim = panel->AddComponent<engine::Image>();
-    dim->set_color({0.0f, 0.0f, 0.0f, 0.55f});
-    Menu::AddTo(panel);
-    engine::Image* body = Picture("Body", panel->transform(), def.panel.sprite, def.panel.position, def.panel.size, true);
-    body->preserveAspect = false;
+    engine::Image* body = ModalPanel(def.panel, parent);
+    GameObject* panel = body->transform()->parent()->gameObject();
     engine::Transform* bt = body->transform();
     auto* gm = panel->AddComponent<MagicPotionManager>();
     panel->AddComponent<ItemGame>();
