@@ -76,9 +76,10 @@ GameObject* BuildMagicPotionPanel(const MagicPotionDef& def, const std::string& 
     const glm::vec2 bs = def.blender.size;
     const glm::vec4 clear{0.80f, 0.93f, 0.98f, 0.85f};
     engine::Image* liquids[3];
-    const std::pair<glm::vec2, glm::vec2> layers[3] = {{{0, -bs.y * 0.12f}, {bs.x * 0.62f, bs.y * 0.28f}},
-                                                       {{0, bs.y * 0.06f}, {bs.x * 0.66f, bs.y * 0.16f}},
-                                                       {{0, bs.y * 0.16f}, {bs.x * 0.68f, bs.y * 0.07f}}};
+    // Three bands stacked from the bottom of the jar, each a little wider as the jar widens.
+    const std::pair<glm::vec2, glm::vec2> layers[3] = {{{0, -bs.y * 0.164f}, {bs.x * 0.60f, bs.y * 0.186f}},
+                                                       {{0, -bs.y * 0.018f}, {bs.x * 0.645f, bs.y * 0.107f}},
+                                                       {{0, bs.y * 0.068f}, {bs.x * 0.665f, bs.y * 0.064f}}};
     for (int i = 0; i < 3; ++i) {
         liquids[i] = Picture("Liquid" + std::to_string(i + 1), blenderHolder->transform(), "blender_liquid", layers[i].first,
                              layers[i].second, false, clear);
