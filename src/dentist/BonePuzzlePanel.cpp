@@ -7,7 +7,6 @@
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
-#include "dentist/Menu.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/SideTools.h"
 #include "dentist/SmallTools.h"
@@ -132,15 +131,8 @@ GameObject* BuildBonePuzzle(const DentistSceneData& d, Transform* popups, const 
             if (t.popup == def.panel.name)
                 if (auto it = tools.find(t.name); it != tools.end()) xray = it->second;
 
-    // A dimmed screen behind the panel takes every touch meant for the treatment.
-    GameObject* panel = engine::CreateUIObject(def.panel.name, popups);
-    panel->SetActive(false);
-    engine::RectTransform::Of(panel)->Stretch();
-    auto* dim = panel->AddComponent<engine::Image>();
-    dim->set_color({0.0f, 0.0f, 0.0f, 0.55f});
-    Menu::AddTo(panel);
-    engine::Image* body = Picture("Body", panel->transform(), def.panel.sprite, def.panel.position, def.panel.size, true);
-    body->preserveAspect = false;
+    engine::Image* body = ModalPanel(def.panel, popups);
+    GameObject* panel = body->transform()->parent()->gameObject();
     Transform* bt = body->transform();
     if (!def.title.empty())
         Label("Title", bt, def.title, {0, def.panel.size.y * 0.5f - 58.0f}, {def.panel.size.x - 200.0f, 56}, 32, kTitle);

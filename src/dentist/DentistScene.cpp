@@ -13,6 +13,7 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/TapingItem.h"
 #include "dentist/LevelManager.h"
+#include "dentist/MagicPotionPanel.h"
 #include "dentist/Menu.h"
 #include "dentist/MouthBacteriaPanel.h"
 #include "dentist/OrchidGlobalVariables.h"
@@ -87,6 +88,18 @@ engine::Image* Picture(const std::string& name, Transform* parent, const std::st
     img->preserveAspect = true;
     img->raycastTarget = hit;
     return img;
+}
+
+engine::Image* ModalPanel(const PlacedDef& def, Transform* parent) {
+    GameObject* panel = engine::CreateUIObject(def.name, parent);
+    panel->SetActive(false);
+    RectTransform::Of(panel)->Stretch();
+    auto* dim = panel->AddComponent<engine::Image>();
+    dim->set_color({0.0f, 0.0f, 0.0f, 0.55f});
+    Menu::AddTo(panel);
+    engine::Image* body = Picture("Body", panel->transform(), def.sprite, def.position, def.size, true);
+    body->preserveAspect = false;
+    return body;
 }
 
 GameObject* Holder(const std::string& name, Transform* parent, glm::vec2 pos, glm::vec2 size) {
@@ -560,6 +573,11 @@ void BuildDentistScene(const DentistSceneData& d) {
     }
     // The X-ray tool's puzzle, before the popups are wired for the same reason.
     BuildBonePuzzle(d, popups->transform(), tools);
+    if (d.magicPotion) {
+        // The potion panel and the tool it charges (the loader checked that the tool is there).
+        auto it = tools.find(d.magicPotion->tool);
+        BuildMagicPotionPanel(*d.magicPotion, d.doneSprite, popups->transform(), it == tools.end() ? nullptr : it->second);
+    }
     BuildToolPopups(d, popups->transform(), tools);
 
     GameObject* es = GameObject::Create("DentistEventSystem");

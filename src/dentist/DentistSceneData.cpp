@@ -524,6 +524,82 @@ public:
         return d;
     }
 
+    // A list of places [x, y].
+    std::vector<glm::vec2> Places(const Value& v, const std::string& path, std::string_view key) {
+        std::vector<glm::vec2> out;
+        const Value* a = r.Array(v, path, key);
+        if (!a) return out;
+        const std::string ap = StrictReader::Join(path, key);
+        for (std::size_t i = 0; r.ok() && i < a->size(); ++i) {
+            const Value& e = (*a)[i];
+            if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_number()) {
+                r.Fail(StrictReader::Index(ap, i), "expected a place [x, y]");
+                break;
+            }
+            out.emplace_back(e[0].get<float>(), e[1].get<float>());
+        }
+        return out;
+    }
+
+    MagicPotionDef MagicPotion(const Value& v, const std::string& path) {
+        MagicPotionDef m;
+        if (!r.ExpectObject(v, path)) return m;
+        Unknown(v, path, {"tool", "emptySprite", "panel", "blender", "pourAt", "mission", "missions", "bottles", "bottleRow",
+                          "draggingSpeed", "returningSpeed", "maker", "close"});
+        m.tool = Name(v, path, "tool");
+        m.emptySprite = Name(v, path, "emptySprite");
+        auto placed = [&](std::string_view key) {
+            const Value* o = r.Object(v, path, key);
+            return o ? Placed(*o, StrictReader::Join(path, key), true, {}) : PlacedDef{};
+        };
+        m.panel = placed("panel");
+        m.blender = placed("blender");
+        // The bottles pour when they touch the blender, which they find by this name.
+        if (r.ok() && m.blender.name != "BlenderImage")
+            r.Fail(StrictReader::Join(path, "blender.name"), "must be \"BlenderImage\" (found \"" + m.blender.name + "\")");
+        m.pourAt = Vec2(v, path, "pourAt");
+        if (const Value* c = r.Object(v, path, "mission")) {
+            const std::string cp = StrictReader::Join(path, "mission");
+            Unknown(*c, cp, {"sprite", "size"});
+            m.missionSprite = Name(*c, cp, "sprite");
+            m.missionSize = Size(*c, cp, "size");
+        }
+        m.missions = Places(v, path, "missions");
+        if (r.ok() && m.missions.size() != 3)
+            r.Fail(StrictReader::Join(path, "missions"), "expected 3 places (found " + std::to_string(m.missions.size()) + ")");
+        if (const Value* b = r.Array(v, path, "bottles")) {
+            const std::string bp = StrictReader::Join(path, "bottles");
+            for (std::size_t i = 0; r.ok() && i < b->size(); ++i) {
+                const std::string ip = StrictReader::Index(bp, i);
+                if (!r.ExpectObject((*b)[i], ip)) break;
+                Unknown((*b)[i], ip, {"sprite", "colour"});
+                PotionBottleDef bottle;
+                bottle.sprite = Name((*b)[i], ip, "sprite");
+                r.ReadColour((*b)[i], ip, "colour", bottle.colour);
+                m.bottles.push_back(std::move(bottle));
+            }
+            // One bottle per potion kind: the missions draw three different kinds of the eight.
+            if (r.ok() && m.bottles.size() != 8)
+                r.Fail(bp, "expected 8 bottles (found " + std::to_string(m.bottles.size()) + ")");
+        }
+        if (const Value* row = r.Object(v, path, "bottleRow")) {
+            const std::string rp = StrictReader::Join(path, "bottleRow");
+            Unknown(*row, rp, {"position", "spacing", "size"});
+            m.bottleRow = Vec2(*row, rp, "position");
+            m.bottleSpacing = Float(*row, rp, "spacing");
+            r.Above(rp, "spacing", m.bottleSpacing, 0);
+            m.bottleSize = Size(*row, rp, "size");
+        }
+        for (auto [key, speed] : {std::pair{"draggingSpeed", &m.draggingSpeed}, std::pair{"returningSpeed", &m.returningSpeed}})
+            if (Has(v, key)) {
+                *speed = Float(v, path, key);
+                r.Above(path, key, *speed, 0);
+            }
+        m.maker = Button(v, path, "maker");
+        m.close = Button(v, path, "close");
+        return m;
+    }
+
     PopupDef Popup(const Value& v, const std::string& path) {
         PopupDef p;
         if (!r.ExpectObject(v, path)) return p;
@@ -607,7 +683,7 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
         const Value& o = *doc;
         s.Unknown(o, "", {"referenceSize", "builtItems", "topLimit", "background", "characters", "face", "mouth",
                           "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds", "mouthBacteria",
-                          "bonePuzzle", "characterSelect", "sideTools"});
+                          "bonePuzzle", "characterSelect", "sideTools", "magicPotion"});
         d.referenceSize = s.Size(o, "", "referenceSize");
         r.Read(o, "", "builtItems", d.builtItems);
         r.NotEmpty("", "builtItems", d.builtItems.size());
@@ -723,6 +799,13 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
         if (r.ok() && s.Has(o, "characterSelect"))
             d.characterSelect = s.CharacterSelect(*json::Find(o, "characterSelect"), "characterSelect");
         if (r.ok() && s.Has(o, "sideTools")) d.sideTools = s.SideTools(*json::Find(o, "sideTools"), "sideTools");
+        if (r.ok() && s.Has(o, "magicPotion")) {
+            d.magicPotion = s.MagicPotion(*json::Find(o, "magicPotion"), "magicPotion");
+            bool found = false;
+            for (const ItemDef& item : d.items)
+                for (const ToolDef& t : item.tools) found = found || t.name == d.magicPotion->tool;
+            if (r.ok() && !found) r.Fail("magicPotion.tool", "no tool named \"" + d.magicPotion->tool + "\" in items");
+        }
         if (r.ok()) CheckUniqueNames(r, d);
     }
     if (!r.ok()) {

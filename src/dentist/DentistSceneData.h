@@ -211,6 +211,30 @@ struct SideToolsDef {
     PopupDef watchVideo, videoNotAvailable;
 };
 
+// The magic-potion panel that charges a tool: the blender with the place a bottle pours from, the
+// three mission displays, the eight bottles (one per potion kind, each with the colour of its
+// stream), the automatic-maker button and the close button. Places are from the panel's centre.
+struct PotionBottleDef {
+    std::string sprite;
+    glm::vec4 colour{1.0f};
+};
+
+struct MagicPotionDef {
+    std::string tool;         // the tool the potion charges (it is inert until then)
+    std::string emptySprite;  // that tool's picture until it is charged
+    PlacedDef panel, blender;
+    glm::vec2 pourAt{0.0f};
+    std::string missionSprite;  // the card behind a wanted potion
+    std::vector<glm::vec2> missions;
+    glm::vec2 missionSize{100.0f};
+    std::vector<PotionBottleDef> bottles;
+    glm::vec2 bottleRow{0.0f};  // the centre of the row of bottles
+    float bottleSpacing = 90.0f;
+    glm::vec2 bottleSize{70.0f, 110.0f};
+    float draggingSpeed = 14.0f, returningSpeed = 10.0f;
+    ButtonDef maker, close;
+};
+
 class DentistSceneData {
 public:
     static constexpr const char* kResource = "dentist/scene.json";
@@ -238,6 +262,7 @@ public:
     std::optional<BonePuzzleDef> bonePuzzle;
     std::optional<CharacterSelectDef> characterSelect;
     std::optional<SideToolsDef> sideTools;
+    std::optional<MagicPotionDef> magicPotion;
 
     const ItemDef* item(int number) const;
     const TargetDef* target(std::string_view name) const;

@@ -37,6 +37,10 @@ engine::Button* MakeButton(const ButtonDef& def, engine::Transform* parent);
 engine::GameObject* Dialog(const PopupDef& def, engine::Transform* popups, std::map<std::string, engine::Button*>& buttons);
 engine::AnimatorState Slide(std::string name, float length, engine::AnimatedProperty p, glm::vec3 from, glm::vec3 by,
                             float phase = 0.0f, float cycles = 0.25f);
+// A small game's panel, hidden under `parent` until it is shown as a popup: a dimmed screen that
+// takes every touch meant for the treatment, with the panel's picture on it. Returns the picture;
+// the popup itself is its parent.
+engine::Image* ModalPanel(const PlacedDef& panel, engine::Transform* parent);
 engine::AnimatorState Pose(std::string name, float length, bool loop, engine::AnimatedProperty p, glm::vec3 offset,
                            glm::vec3 amplitude = glm::vec3(0.0f), float cycles = 1.0f, std::string next = {});
 void PopAnimator(engine::GameObject* go, const char* state);

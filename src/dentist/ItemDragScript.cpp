@@ -5,6 +5,7 @@
 #include "dentist/BonePuzzle.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/LevelManager.h"
+#include "dentist/MagicPotion.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/SideTools.h"
 #include "dentist/SmallTools.h"
@@ -92,7 +93,8 @@ void ItemDragScript::OnPointerDown(engine::PointerEventData&) {
     // Only the tools the dentist's Parts know follow the pointer.
     engine::GameObject* go = gameObject();
     if (!go->GetComponent<HoldItemOverItem>() && !go->GetComponent<StickerTool>() && !go->GetComponent<TapingItem>() &&
-        !go->GetComponent<SideTool>() && !go->GetComponent<DressingItem>() && !go->GetComponent<BonePartScript>())
+        !go->GetComponent<SideTool>() && !go->GetComponent<DressingItem>() && !go->GetComponent<BonePartScript>() &&
+        !go->GetComponent<PotionScript>())
         return;
     // A taping tool sitting on its spot takes taps, not grabs.
     if (auto* taping = go->GetComponent<TapingItem>(); taping && taping->readyForTapping) return;

@@ -66,8 +66,10 @@ void ClickItem::SwapGraphicsWhenMiniGameIsCompleted() {
     auto* h = gameObject()->GetComponent<HoldItemOverItem>();
     if (h) h->set_enabled(true);
     set_enabled(false);
+    // Graphics without an animator of their own leave the tool's animator in charge.
     if (h)
-        if (auto* g = actualItemGraphics.get()) h->anim = g->GetComponent<engine::Animator>();
+        if (auto* g = actualItemGraphics.get())
+            if (auto* a = g->GetComponent<engine::Animator>()) h->anim = a;
 }
 
 void StickerTool::Start() {

@@ -136,6 +136,7 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
     }
     if (PlayMirrorPanel()) return;
     if (PlayBonePanel()) return;
+    if (PlayPotionPanel()) return;
     // A popup a tool opened is played first: the tools wait frozen behind it.
     if (DentistGame::OrchidMenuManager* menus = lm.menuManager.get())
         if (DentistGame::Menu* popup = menus->currentPopUpMenu();
@@ -164,6 +165,7 @@ void DentistAutoPlayer::UseTool(HoldItemOverItem& held) {
     HoldItemOverItem* tool = &held;
     ItemDragScript* drag = tool->gameObject()->GetComponent<ItemDragScript>();
     if (!drag) return;
+    if (ChargeTool(*tool)) return;
     // A frozen tool, or one on its way home or waiting on a spot, is left alone until it is back.
     if (!drag->enabled() || tool->alreadyWaiting || (drag->returningToStartPosition && !drag->isHoldingItem)) {
         m_Doing = "wait";

@@ -69,6 +69,11 @@ private:
     bool CarrySideTool(DentistGame::SideTool& side);
     // A dressing tool whose two tools before it are not finished yet: a drop would be refused.
     static bool WaitsForOthers(const DentistGame::HoldItemOverItem& tool);
+    // The potion panel while it shows: drags the bottle of each open mission into the blender, then
+    // taps the close button. False when no panel shows.
+    bool PlayPotionPanel();
+    // A tool that waits for its mini-game is tapped (that opens the game); false for any other.
+    bool ChargeTool(DentistGame::HoldItemOverItem& tool);
 
     PointerHand m_Hand;
     DentistPopupPlayer m_Popups;
@@ -91,4 +96,6 @@ private:
     bool m_AskedVideo = false;
     int m_VideoTaps = 0;
     bool m_UsedLockedTool = false;
+    bool m_CarryingBottle = false;
+    int m_BottleWait = 0;
 };

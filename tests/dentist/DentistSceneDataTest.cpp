@@ -94,6 +94,14 @@ TEST(DentistSceneData, AMalformedScreenIsRefusedNamingFileAndField) {
          "characterSelect.forward.sprite"},
         {"patients that do not shrink but vanish", [](auto& j) { j["characterSelect"]["unfocusedScale"] = 0; },
          "characterSelect.unfocusedScale"},
+        {"a potion for no tool", [](auto& j) { j["magicPotion"]["tool"] = "Item99"; }, "magicPotion.tool"},
+        {"seven potion bottles", [](auto& j) { j["magicPotion"]["bottles"].erase(7); }, "magicPotion.bottles"},
+        {"two potion missions", [](auto& j) { j["magicPotion"]["missions"].erase(2); }, "magicPotion.missions"},
+        {"a potion mission that is no place", [](auto& j) { j["magicPotion"]["missions"][1] = {3}; }, "magicPotion.missions[1]"},
+        {"a blender the bottles cannot find", [](auto& j) { j["magicPotion"]["blender"]["name"] = "Jar"; },
+         "magicPotion.blender.name"},
+        {"a bottle without a colour", [](auto& j) { j["magicPotion"]["bottles"][4].erase("colour"); },
+         "magicPotion.bottles[4].colour"},
     };
     for (const Broken& c : cases) {
         nlohmann::ordered_json j = Shipped();

@@ -17,6 +17,8 @@
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
+#include "dentist/MagicPotion.h"
+#include "dentist/SmallTools.h"
 #include "dentist/ToothFillingGame.h"
 #include "dentist/MouthBacteria.h"
 #include "dentist/SideTools.h"
@@ -410,6 +412,70 @@ TEST_P(DentistWindowTest, TheSuctionAtWorkOnTheWater) {
     ASSERT_TRUE(RunFrames([] { return LevelManager::allItemsDone(); }, 60 * 60)) << "the hand is at " << autoHand->doing();
     for (int i = 0; i < 12; ++i) ASSERT_TRUE(backend->RunFrame());
     Shot("dressed");
+}
+
+// The potion panel of the breath spray while the automatic player makes its potions: one mission
+// ticked, and the next bottle tipped over the blender with its stream running.
+TEST_P(DentistWindowTest, ThePotionPanelWithAMissionTickedAndABottlePouring) {
+    engine::Random::InitState(4);
+    LevelManager::set_forcedComplaint(LevelManager::T_BadBreath);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+    using DentistGame::MagicPotionManager;
+    using DentistGame::PotionScript;
+    auto ticked = [] {
+        int n = 0;
+        if (MagicPotionManager* gm = MagicPotionManager::magicPotionManager())
+            for (auto& m : gm->missionItems) n += m->GetComponent<PotionScript>()->potionUsed ? 1 : 0;
+        return n;
+    };
+    // Until it is charged the spray shows its empty picture in the bar (the test's own hand opens
+    // the mouth, before the automatic player goes for the spray).
+    engine::GameObject* open = nullptr;
+    ASSERT_TRUE(RunFrames([&] { return LevelManager::levelManager() && (open = engine::GameObject::Find("OpenMouthButton")); }, 900));
+    PointerHand hand;
+    glm::vec2 at;
+    ASSERT_TRUE(PointerHand::ScreenCentre(open, at));
+    hand.JumpTo(at);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(backend->RunFrame());
+    hand.Press();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(backend->RunFrame());
+    hand.Release();
+    ASSERT_TRUE(RunFrames([] { return LevelManager::levelManager()->mouthOpen(); }, 300));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("spray-empty");
+    auto* click = engine::GameObject::Find("Item10")->GetComponent<DentistGame::ClickItem>();
+    ASSERT_NE(click, nullptr);
+    EXPECT_TRUE(click->miniGameNotPlayedGraphics->activeInHierarchy());
+    EXPECT_FALSE(click->actualItemGraphics->activeSelf());
+    auto* autoHand = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    PotionScript* pouring = nullptr;
+    ASSERT_TRUE(RunFrames([&] {
+        MagicPotionManager* gm = MagicPotionManager::magicPotionManager();
+        if (!gm || ticked() < 1) return false;
+        for (auto& b : gm->potionObjects) {
+            auto* p = b->GetComponent<PotionScript>();
+            engine::GameObject* stream = p->transform()->GetChild(0)->gameObject();
+            if (p->pouring && stream->transform()->childCount() > 0 && stream->transform()->GetChild(0)->gameObject()->activeSelf())
+                pouring = p;
+        }
+        return pouring != nullptr;
+    }, 60 * 40)) << "doing " << autoHand->doing() << ", ticked " << ticked();
+    // Well into the stream, the bottle tipped furthest.
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("potion-pouring");
+    MagicPotionManager* gm = MagicPotionManager::magicPotionManager();
+    // The bottle pours from above the blender, and the ticked mission shows its tick.
+    glm::vec2 bottle, blender;
+    ASSERT_TRUE(PointerHand::ScreenCentre(pouring->gameObject(), bottle));
+    ASSERT_TRUE(PointerHand::ScreenCentre(gm->blender.get(), blender));
+    EXPECT_GT(bottle.y, blender.y);
+    EXPECT_LT(std::abs(bottle.x - blender.x), GetParam().w * 0.15f);
+    bool tickShown = false;
+    for (auto& m : gm->missionItems) {
+        auto* p = m->GetComponent<PotionScript>();
+        if (p->potionUsed) tickShown = tickShown || p->tick->activeInHierarchy();
+    }
+    EXPECT_TRUE(tickShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
