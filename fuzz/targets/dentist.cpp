@@ -1,7 +1,7 @@
 // The dentist screen's asset: any text gives the screen's data or an error naming the file; it
 // never throws or crashes. What parses keeps the promises the scene builder relies on: every
 // complaint of the built list has a tool group, draws never ask for more spots than a tool names,
-// and a chain's two tools name each other.
+// a chain's two tools name each other, and the stitching panel's threads can be sewn.
 #include <string>
 
 #include "FuzzSupport.h"
@@ -28,6 +28,13 @@ WARDWALK_FUZZ_TARGET(dentist_scene) {
                 if (!found) fuzz::Abort("a chain that does not name its tools both ways");
             }
         }
+    }
+    if (const auto& n = d->needleStitching) {
+        // The threads' points are named by one digit each, and a needle must be able to sew.
+        if (n->threads.empty() || n->threads.size() > 9) fuzz::Abort("a stitching panel with no threads or more than 9");
+        for (const auto& t : n->threads)
+            if (t.from == t.to) fuzz::Abort("a thread that goes nowhere");
+        if (!(n->needleReach > 0) || !(n->needleSpeed > 0)) fuzz::Abort("a needle that never sews");
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "dentist/MagicPotionPanel.h"
 #include "dentist/Menu.h"
 #include "dentist/MouthBacteriaPanel.h"
+#include "dentist/NeedleStitchingPanel.h"
 #include "dentist/OrchidGlobalVariables.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/OrchidSoundManager.h"
@@ -563,14 +564,19 @@ void BuildDentistScene(const DentistSceneData& d) {
         qd->cancelBtn = buttons["CancelButton"];
         qd->Wire();
     }
-    if (d.mouthBacteria) {
-        // The mirror's panel, before the tools' popups are wired: the mirror finds it by name.
-        HoldItemOverItem* mirror = nullptr;
+    // The tool that opens a panel by its name (the panels are built before the tools' popups are
+    // wired: a tool finds its panel by name).
+    auto toolOpening = [&](const std::string& panel) -> HoldItemOverItem* {
         for (const ItemDef& item : d.items)
             for (const ToolDef& t : item.tools)
-                if (t.popup == d.mouthBacteria->panel.name) mirror = tools[t.name];
-        BuildMouthBacteriaPanel(d, popups->transform(), mirror);
-    }
+                if (t.popup == panel) return tools[t.name];
+        return nullptr;
+    };
+    if (d.mouthBacteria)
+        BuildMouthBacteriaPanel(d, popups->transform(), toolOpening(d.mouthBacteria->panel.name));
+    if (d.needleStitching)
+        BuildNeedleStitchingPanel(*d.needleStitching, popups->transform(), toolOpening(d.needleStitching->panel.name));
+    if (d.bloodPressure) BuildBloodPressureReadout(*d.bloodPressure, objects[d.bloodPressure->tool]);
     // The X-ray tool's puzzle, before the popups are wired for the same reason.
     BuildBonePuzzle(d, popups->transform(), tools);
     if (d.magicPotion) {

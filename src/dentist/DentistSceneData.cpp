@@ -600,6 +600,76 @@ public:
         return m;
     }
 
+    NeedleStitchingDef NeedleStitching(const Value& v, const std::string& path) {
+        NeedleStitchingDef n;
+        if (!r.ExpectObject(v, path)) return n;
+        Unknown(v, path, {"panel", "wound", "needle", "needleSpeed", "needleReach", "threads", "thread", "stitch",
+                          "pointSize", "spot", "close"});
+        auto placed = [&](std::string_view key, bool named) {
+            const Value* o = r.Object(v, path, key);
+            return o ? Placed(*o, StrictReader::Join(path, key), named, {}) : PlacedDef{};
+        };
+        n.panel = placed("panel", true);
+        n.wound = placed("wound", false);
+        n.needle = placed("needle", true);
+        for (auto [key, out] : {std::pair{"needleSpeed", &n.needleSpeed}, std::pair{"needleReach", &n.needleReach}})
+            if (Has(v, key)) {
+                *out = Float(v, path, key);
+                r.Above(path, key, *out, 0);
+            }
+        if (const Value* a = r.Array(v, path, "threads")) {
+            const std::string ap = StrictReader::Join(path, "threads");
+            // The threads' points are named by one digit each ("Collider" + thread + point).
+            if (r.ok() && a->size() > 9) r.Fail(ap, "at most 9 threads (found " + std::to_string(a->size()) + ")");
+            for (std::size_t i = 0; r.ok() && i < a->size(); ++i) {
+                const std::string ip = StrictReader::Index(ap, i);
+                if (!r.ExpectObject((*a)[i], ip)) break;
+                Unknown((*a)[i], ip, {"from", "to"});
+                NeedleStitchingDef::Thread t;
+                t.from = Vec2((*a)[i], ip, "from");
+                t.to = Vec2((*a)[i], ip, "to");
+                if (r.ok() && t.from == t.to) r.Fail(StrictReader::Join(ip, "to"), "must differ from \"from\"");
+                n.threads.push_back(t);
+            }
+            r.NotEmpty(path, "threads", n.threads.size());
+        }
+        n.threadSprite = Name(v, path, "thread");
+        n.stitchSprite = Name(v, path, "stitch");
+        r.Read(v, path, "pointSize", n.pointSize);
+        r.Above(path, "pointSize", n.pointSize, 0);
+        if (const Value* o = r.Object(v, path, "spot")) {
+            const std::string sp = StrictReader::Join(path, "spot");
+            Unknown(*o, sp, {"open", "stitched", "size"});
+            n.spotOpenSprite = Name(*o, sp, "open");
+            n.spotStitchedSprite = Name(*o, sp, "stitched");
+            n.spotSize = Size(*o, sp, "size");
+        }
+        n.close = Button(v, path, "close");
+        return n;
+    }
+
+    BloodPressureDef BloodPressure(const Value& v, const std::string& path) {
+        BloodPressureDef b;
+        if (!r.ExpectObject(v, path)) return b;
+        Unknown(v, path, {"tool", "readout", "fontSize", "reachedScale", "sleeve"});
+        b.tool = Name(v, path, "tool");
+        if (const Value* o = r.Object(v, path, "readout")) {
+            const std::string rp = StrictReader::Join(path, "readout");
+            Unknown(*o, rp, {"position", "size"});
+            b.readout.position = Vec2(*o, rp, "position");
+            b.readout.size = Size(*o, rp, "size");
+        }
+        r.Read(v, path, "fontSize", b.fontSize);
+        r.AtLeast(path, "fontSize", b.fontSize, 6);
+        if (Has(v, "reachedScale")) {
+            b.reachedScale = Float(v, path, "reachedScale");
+            r.Above(path, "reachedScale", b.reachedScale, 0);
+        }
+        if (const Value* o = Has(v, "sleeve") ? r.Object(v, path, "sleeve") : nullptr)
+            b.sleeve = Placed(*o, StrictReader::Join(path, "sleeve"), false, {});
+        return b;
+    }
+
     PopupDef Popup(const Value& v, const std::string& path) {
         PopupDef p;
         if (!r.ExpectObject(v, path)) return p;
@@ -683,7 +753,8 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
         const Value& o = *doc;
         s.Unknown(o, "", {"referenceSize", "builtItems", "topLimit", "background", "characters", "face", "mouth",
                           "teeth", "targets", "itemBar", "items", "marks", "buttons", "popups", "sounds", "mouthBacteria",
-                          "bonePuzzle", "characterSelect", "sideTools", "magicPotion"});
+                          "bonePuzzle", "characterSelect", "sideTools", "magicPotion",
+                          "needleStitching", "bloodPressure"});
         d.referenceSize = s.Size(o, "", "referenceSize");
         r.Read(o, "", "builtItems", d.builtItems);
         r.NotEmpty("", "builtItems", d.builtItems.size());
@@ -805,6 +876,17 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
             for (const ItemDef& item : d.items)
                 for (const ToolDef& t : item.tools) found = found || t.name == d.magicPotion->tool;
             if (r.ok() && !found) r.Fail("magicPotion.tool", "no tool named \"" + d.magicPotion->tool + "\" in items");
+        }
+        if (r.ok() && s.Has(o, "needleStitching"))
+            d.needleStitching = s.NeedleStitching(*json::Find(o, "needleStitching"), "needleStitching");
+        if (r.ok() && s.Has(o, "bloodPressure")) {
+            d.bloodPressure = s.BloodPressure(*json::Find(o, "bloodPressure"), "bloodPressure");
+            const ToolDef* meter = nullptr;
+            for (const ItemDef& item : d.items)
+                for (const ToolDef& t : item.tools)
+                    if (t.name == d.bloodPressure->tool) meter = &t;
+            if (r.ok() && !(meter && meter->taping))
+                r.Fail("bloodPressure.tool", "\"" + d.bloodPressure->tool + "\" is not a taping tool of items");
         }
         if (r.ok()) CheckUniqueNames(r, d);
     }

@@ -235,6 +235,36 @@ struct MagicPotionDef {
     ButtonDef maker, close;
 };
 
+// The stitching panel the needle tool opens on a wound: the card, the wound in it, the needle and
+// where it rests, the threads (each from its start point to its end point across the wound, from
+// the wound's centre), how quickly the needle follows the finger and how near it must be to sew,
+// and the close button. The needle's spots in the mouth show the wound, open and then stitched.
+struct NeedleStitchingDef {
+    PlacedDef panel, wound, needle;
+    float needleSpeed = 12.0f;
+    float needleReach = 48.0f;
+    struct Thread {
+        glm::vec2 from{0.0f}, to{0.0f};
+    };
+    std::vector<Thread> threads;
+    std::string threadSprite, stitchSprite;
+    float pointSize = 48.0f;
+    std::string spotOpenSprite, spotStitchedSprite;
+    glm::vec2 spotSize{40.0f, 24.0f};
+    ButtonDef close;
+};
+
+// The blood-pressure meter: the taping tool it is, and where its readout sits on it.
+struct BloodPressureDef {
+    std::string tool;
+    PlacedDef readout;
+    int fontSize = 18;
+    // The meter's size on the arm, so its readout can be read there.
+    float reachedScale = 1.0f;
+    // The gown's sleeve over the arm the meter goes on (from the arm's centre); no sprite, none.
+    PlacedDef sleeve;
+};
+
 class DentistSceneData {
 public:
     static constexpr const char* kResource = "dentist/scene.json";
@@ -263,6 +293,8 @@ public:
     std::optional<CharacterSelectDef> characterSelect;
     std::optional<SideToolsDef> sideTools;
     std::optional<MagicPotionDef> magicPotion;
+    std::optional<NeedleStitchingDef> needleStitching;
+    std::optional<BloodPressureDef> bloodPressure;
 
     const ItemDef* item(int number) const;
     const TargetDef* target(std::string_view name) const;

@@ -92,8 +92,6 @@ void LevelManager::DOStartGame(const MessageArgs* values) {
 
     s_AllItemsDone = false;
     toothOneSet = toothTwoSet = false;
-    const std::vector<int> phases = {1};
-    numberOfPhases = static_cast<int>(phases.size());
 
     // The complaint: drawn among the built ones, unless a developer run asked for one.
     const std::vector<int>& table = treatmentTable.empty() ? std::vector<int>{T_CorrectTooth} : treatmentTable;
@@ -104,6 +102,10 @@ void LevelManager::DOStartGame(const MessageArgs* values) {
             engine::Log::Error("Dentist: complaint " + std::to_string(s_ForcedComplaint) +
                                " cannot be treated yet; drew complaint " + std::to_string(item));
     }
+    // One phase, holding a quest for each tool of the complaint's group (every held and every
+    // taping tool in the bar counts one when it is done): the phase ends with the last of them.
+    const std::vector<int> phases = {QuestsOfGroup(item)};
+    numberOfPhases = static_cast<int>(phases.size());
     thisCharacterItemsIndices.push_back(item);
     itemDependOnThisItemIndices.push_back(-1);
     itemNeedToBeDoneBeforeIndices.push_back(-1);
@@ -189,6 +191,7 @@ int LevelManager::SetItemsIndices(int itemsPlaced, const std::vector<glm::vec3>&
         if (!taping) return itemsPlaced;
         tool->transform()->set_localPosition(positions.size() > 1 ? positions[1] : positions[0]);
         taping->SetItemAwake();
+        projectData[n].detail[tool->name()] = false;
         if (auto* d = tool->GetComponent<ItemDragScript>()) d->ItemDragAwake();
         return itemsPlaced + 1;
     }
@@ -227,9 +230,24 @@ int LevelManager::SetItemsIndices(int itemsPlaced, const std::vector<glm::vec3>&
             tt->set_localPosition(place + glm::vec3(tt->localPosition().x, tt->localPosition().y, 0.0f));
             t->SetItemAwake();
             if (auto* d = t->gameObject()->GetComponent<ItemDragScript>()) d->ItemDragAwake();
+            // A taping tool never reports the complaint, but the complaint is not treated until it
+            // has been used: it is one of the complaint's parts, done when its spots are.
+            projectData[n].detail[t->gameObject()->name()] = false;
         }
     }
     return itemsPlaced + 1;
+}
+
+int LevelManager::QuestsOfGroup(int item) const {
+    engine::GameObject* inner = innerItemsHolder.get();
+    if (!inner) return 1;
+    std::vector<HoldItemOverItem*> held;
+    inner->GetComponentsInChildren(held, true);
+    std::vector<TapingItem*> taping;
+    inner->GetComponentsInChildren(taping, true);
+    const auto inGroup = [item](const auto* t) { return t->groupItem == item; };
+    const auto n = std::count_if(held.begin(), held.end(), inGroup) + std::count_if(taping.begin(), taping.end(), inGroup);
+    return std::max(1, static_cast<int>(n));
 }
 
 void LevelManager::RemoveOtherTools(int item) {

@@ -133,6 +133,8 @@ public:
     // The start of a treatment ("StartDentist").
     void DOStartGame(const MessageArgs* values);
     int SetItemsIndices(int itemsPlaced, const std::vector<glm::vec3>& positions);
+    // The quests of the treatment's phase for `item`: one per tool of its group (at least one).
+    int QuestsOfGroup(int item) const;
 
     void Awake() override;
     void OnDestroy() override;

@@ -28,6 +28,7 @@ int OrchidMenuManager::ItemOfPopup(std::string_view name) {
     if (name == "Tooth1Select" || name == "Tooth2Select") return LevelManager::T_PullOutTooth;
     if (name == "BonesPuzzleGame") return LevelManager::T_XRay;
     if (name == "NailPanel1") return LevelManager::T_Window;
+    if (name == "NeedlePanel") return LevelManager::T_Pustule;
     return -1;
 }
 

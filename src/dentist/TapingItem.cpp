@@ -193,6 +193,8 @@ engine::Routine TapingItem::Tap() {
         SetActive(buttonsHolder, true);
         if (thisItemMakesCharacterSad) SetMood(false);
         readyForTapping = false;
+        // Not the complaint itself, but one of its parts: the treatment waited for this tool.
+        if (lm) lm->SetDetailValue(groupItem, gameObject()->name(), true);
     }
     if (hideTargetGraphics) {
         co_await engine::WaitForSeconds{1.0f};

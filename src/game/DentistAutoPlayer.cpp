@@ -137,6 +137,7 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
     if (PlayMirrorPanel()) return;
     if (PlayBonePanel()) return;
     if (PlayPotionPanel()) return;
+    if (PlayNeedlePanel()) return;
     // A popup a tool opened is played first: the tools wait frozen behind it.
     if (DentistGame::OrchidMenuManager* menus = lm.menuManager.get())
         if (DentistGame::Menu* popup = menus->currentPopUpMenu();
@@ -150,10 +151,12 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
     if (!tool || AllDone(*tool)) {
         if (tool) LetGo();
         tool = NextTool(lm);
+        // A tap half made (on a taping tool, while no held tool is left) goes on.
+        if (tool != m_Tool.get()) m_TapStep = 0;
         m_Tool = tool;
-        m_TapStep = 0;
     }
     if (!tool) {
+        if (PlayTapingTools(lm)) return;
         m_Doing = "wait";
         LetGo();
         return;

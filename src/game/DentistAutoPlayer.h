@@ -19,6 +19,7 @@ class BonePartScript;
 class HoldItemOverItem;
 class LevelManager;
 class SideTool;
+class TapingItem;
 }  // namespace DentistGame
 
 class DentistAutoPlayer : public engine::Behaviour {
@@ -74,6 +75,12 @@ private:
     bool PlayPotionPanel();
     // A tool that waits for its mini-game is tapped (that opens the game); false for any other.
     bool ChargeTool(DentistGame::HoldItemOverItem& tool);
+    // The stitching panel while it shows: leads the needle from each thread's start point to its
+    // end point, then taps the panel's close button. False when no panel shows.
+    bool PlayNeedlePanel();
+    // The group's taping tools once the held ones are done: carries each onto its spot, then taps
+    // it until it is done. False when none is left to do.
+    bool PlayTapingTools(DentistGame::LevelManager& lm);
 
     PointerHand m_Hand;
     DentistPopupPlayer m_Popups;
@@ -98,4 +105,8 @@ private:
     bool m_UsedLockedTool = false;
     bool m_CarryingBottle = false;
     int m_BottleWait = 0;
+    int m_NeedleStep = 0;
+    int m_NeedleWait = 0;
+    engine::ObjectRef<engine::GameObject> m_NeedleThread;
+    engine::ObjectRef<DentistGame::TapingItem> m_Taping;
 };

@@ -102,6 +102,13 @@ TEST(DentistSceneData, AMalformedScreenIsRefusedNamingFileAndField) {
          "magicPotion.blender.name"},
         {"a bottle without a colour", [](auto& j) { j["magicPotion"]["bottles"][4].erase("colour"); },
          "magicPotion.bottles[4].colour"},
+        {"a thread that goes nowhere",
+         [](auto& j) { j["needleStitching"]["threads"][1]["to"] = j["needleStitching"]["threads"][1]["from"]; },
+         "needleStitching.threads[1].to"},
+        {"no threads", [](auto& j) { j["needleStitching"]["threads"] = nlohmann::ordered_json::array(); }, "needleStitching.threads"},
+        {"a needle that never touches", [](auto& j) { j["needleStitching"]["needleReach"] = 0; }, "needleStitching.needleReach"},
+        {"a meter that is no taping tool", [](auto& j) { j["bloodPressure"]["tool"] = "Item20"; }, "bloodPressure.tool"},
+        {"a readout of no size", [](auto& j) { j["bloodPressure"]["readout"]["size"] = {60, 0}; }, "bloodPressure.readout.size"},
     };
     for (const Broken& c : cases) {
         nlohmann::ordered_json j = Shipped();
