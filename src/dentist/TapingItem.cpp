@@ -151,6 +151,14 @@ engine::Routine TapingItem::FlyTo(engine::ObjectRef<engine::GameObject> target) 
             PlayIf(holder->GetComponent<engine::Animator>(), t->gameObject()->name() + "Active");
     readyForTapping = true;
     transform()->set_position(t->position());
+    // Settled on its spot, the tool is drawn over it: the branch that holds the tool comes after
+    // the spots' holder, which a grab moved last.
+    if (engine::Transform* spots = t->parent())
+        for (engine::Transform* up = transform(); up && up->parent(); up = up->parent())
+            if (up->parent() == spots->parent()) {
+                up->SetAsLastSibling();
+                break;
+            }
     if (setItemScaleWhenTargetReached) transform()->set_localScale(itemReachedScale);
     if (transform()->childCount() > 1) transform()->GetChild(1)->gameObject()->SetActive(true);
     if (LevelManager* lm = LevelManager::levelManager()) lm->DeactivateInnerItemsMovement();
