@@ -229,6 +229,19 @@ void PopAnimator(GameObject* go, const char* state) {
     a->AddState(Pose("Shown", 1.0f, true, P::localScale, glm::vec3(0.0f)));
 }
 
+engine::Button* PanelCloseButton(const ButtonDef& def, Transform* body, GameObject* panel) {
+    GameObject* holder = engine::CreateUIObject("CloseButtonHolder", body);
+    RectTransform::Of(holder, {1.0f, 1.0f}, {0.5f, 0.5f}, {0, 0}, def.size);
+    engine::Button* close = MakeButton(def, holder->transform());
+    RectTransform::Of(close->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, def.position, def.size);
+    close->gameObject()->SetActive(false);
+    engine::ObjectRef<GameObject> ref = panel;
+    close->onClick.AddListener([ref] {
+        if (OrchidMenuManager* menus = LevelManager::Menus()) menus->ClosePopUpMenu(ref.get());
+    });
+    return close;
+}
+
 BuiltTargets BuildTargets(const DentistSceneData& d, const std::vector<TargetDef>& spots, Transform* injuries) {
     BuiltTargets out;
     for (const TargetDef& t : spots) {

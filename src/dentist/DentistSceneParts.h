@@ -48,6 +48,9 @@ void PopAnimator(engine::GameObject* go, const char* state);
 // that misses the screen's controls.
 engine::GameObject* ScreenCanvas(const DentistSceneData& d);
 engine::Image* Backdrop(const DentistSceneData& d, engine::Transform* parent);
+// A panel's close button in the top-right corner of its `body`, hidden until the panel is done;
+// it closes `panel` through the running treatment's menus.
+engine::Button* PanelCloseButton(const ButtonDef& def, engine::Transform* body, engine::GameObject* panel);
 bool ArtExists(const std::string& sprite);
 
 // Spots by name, with the picture a tool fades or shrinks and the ring that points at the spot.

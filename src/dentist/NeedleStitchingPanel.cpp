@@ -6,10 +6,8 @@
 #include "dentist/BloodPressureGenerator.h"
 #include "dentist/DentistSceneParts.h"
 #include "dentist/HoldItemOverItem.h"
-#include "dentist/LevelManager.h"
 #include "dentist/Menu.h"
 #include "dentist/NeedleControls.h"
-#include "dentist/OrchidMenuManager.h"
 #include "dentist/SmallTools.h"
 #include "dentist/TapingItem.h"
 #include "platform/Transform.h"
@@ -118,16 +116,8 @@ GameObject* BuildNeedleStitchingPanel(const NeedleStitchingDef& def, engine::Tra
     for (std::size_t i = 0; i < def.threads.size(); ++i) threads.push_back(BuildThread(def, i, group->transform()));
     GameObject* needle = BuildNeedle(def, bt);
 
-    // The close button sits in the panel's top-right corner and shows once the wound is closed.
-    GameObject* closeHolder = engine::CreateUIObject("CloseButtonHolder", bt);
-    engine::RectTransform::Of(closeHolder, {1.0f, 1.0f}, {0.5f, 0.5f}, {0, 0}, def.close.size);
-    engine::Button* close = MakeButton(def.close, closeHolder->transform());
-    engine::RectTransform::Of(close->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, def.close.position, def.close.size);
-    close->gameObject()->SetActive(false);
-    engine::ObjectRef<GameObject> panelRef = panel;
-    close->onClick.AddListener([panelRef] {
-        if (OrchidMenuManager* menus = LevelManager::Menus()) menus->ClosePopUpMenu(panelRef.get());
-    });
+    // The close button shows once the wound is closed.
+    engine::Button* close = PanelCloseButton(def.close, bt, panel);
 
     panel->AddComponent<ItemGame>();
     auto* controls = panel->AddComponent<NeedleControls>();

@@ -5,13 +5,11 @@
 // blood-pressure meter has been used.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "support/FrameSteps.h"
-#include "support/HospitalGameFixture.h"
+#include "support/DentistScreenFixture.h"
 #include "dentist/BloodPressureGenerator.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
@@ -19,16 +17,10 @@
 #include "dentist/NeedleControls.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/TapingItem.h"
-#include "framework/SceneSplash.h"
-#include "game/AutoPlayer.h"
 #include "game/DentistAutoPlayer.h"
-#include "game/GameScenes.h"
 #include "game/PointerHand.h"
-#include "game/Scene_Game.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
 #include "platform/Transform.h"
 #include "platform/ui/CanvasPhysics.h"
 #include "platform/ui/Image.h"
@@ -42,42 +34,12 @@ using DentistGame::NeedleControls;
 using DentistGame::NeedleScript;
 using engine::GameObject;
 
-class NeedleStitchingTest : public testing_support::HospitalGameTest {
+class NeedleStitchingTest : public testing_support::DentistScreenTest {
 protected:
-    std::optional<bool> result;
     PointerHand hand;
     DentistAutoPlayer* autoHand = nullptr;
 
-    void SetUp() override {
-        SceneSplash::ResetForTests();
-        engine::Input::Reset();
-        HospitalGameTest::SetUp();
-    }
-    void TearDown() override {
-        HospitalGameTest::TearDown();
-        SceneSplash::ResetForTests();
-        LevelManager::set_forcedComplaint(-1);
-        AutoPlayer::set_enabled(false);
-        AutoPlayer::ResetForTests();
-        engine::Input::Reset();
-    }
-    void Start() override {
-        wardwalk::RegisterGameContent();
-        HospitalGameTest::Start();
-        ASSERT_NE(Scene_Game::GetInstance(), nullptr);
-    }
-    static void Step(int n = 1) { testing_support::StepFrames(n); }
-    template <typename Pred>
-    static bool StepUntil(Pred pred, int limit) {
-        return testing_support::StepFramesUntil(pred, limit);
-    }
-
-    void StartTreatment(std::uint64_t seed = 3) {
-        engine::Random::InitState(seed);
-        LevelManager::set_forcedComplaint(LevelManager::T_Pustule);
-        Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [this](bool ok) { result = ok; });
-        ASSERT_TRUE(StepUntil([] { return LevelManager::levelManager() != nullptr; }, 600));
-    }
+    void StartTreatment(std::uint64_t seed = 3) { DentistScreenTest::StartTreatment(LevelManager::T_Pustule, seed); }
     // The automatic player lances the pustules and carries the needle to the first wound; the test
     // takes the pointer once the panel is open.
     NeedleControls* OpenPanel() {

@@ -13,6 +13,7 @@
 #include "support/UnpacedWindow.h"
 #include "avatars/AvatarManager.h"
 #include "data/SaveManager.h"
+#include "dentist/BloodPressureGenerator.h"
 #include "dentist/BonePuzzle.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
@@ -22,6 +23,8 @@
 #include "dentist/ToothFillingGame.h"
 #include "dentist/MouthBacteria.h"
 #include "dentist/SideTools.h"
+#include "dentist/NeedleControls.h"
+#include "dentist/TapingItem.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "game/DentistAutoPlayer.h"
@@ -39,6 +42,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -476,6 +480,54 @@ TEST_P(DentistWindowTest, ThePotionPanelWithAMissionTickedAndABottlePouring) {
         if (p->potionUsed) tickShown = tickShown || p->tick->activeInHierarchy();
     }
     EXPECT_TRUE(tickShown);
+}
+
+// The pustule treatment: the stitching panel while the automatic player sews (one stitch made,
+// the needle's point on the thread it sews), and the blood-pressure meter (a taping tool) on the
+// patient's arm showing a reading.
+TEST_P(DentistWindowTest, StitchingTheWoundAndThePressureMeterOnTheArm) {
+    engine::Random::InitState(4);
+    auto* player = engine::GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    LevelManager::set_forcedComplaint(LevelManager::T_Pustule);
+    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [](bool) {});
+
+    // One stitch made, and the needle led along the next thread.
+    DentistGame::NeedleControls* panel = nullptr;
+    ASSERT_TRUE(RunFrames([&] {
+        panel = DentistGame::NeedleControls::needleControls();
+        return panel && panel->threadsPatched == 1 && panel->holdingMouseDown && player->doing() == "stitch";
+    }, 60 * 60)) << "the hand is at " << player->doing();
+    ASSERT_TRUE(RunFrames([&] { return panel->needle->GetComponent<DentistGame::NeedleScript>()->lastColliderName == "Collider21"; },
+                          60 * 5));
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("stitching");
+    // The needle's point is on the panel, near the finger leading it.
+    glm::vec2 point, body;
+    ASSERT_TRUE(PointerHand::ScreenCentre(panel->needle.get(), point));
+    ASSERT_TRUE(PointerHand::ScreenCentre(panel->woundAnimationHolder.get(), body));
+    EXPECT_LT(glm::distance(point, player->hand().position()), GetParam().h * 0.08f);
+    EXPECT_LT(glm::distance(point, body), GetParam().h * 0.3f);
+
+    // The meter on the arm, its readout showing a reading.
+    engine::GameObject* meter = engine::GameObject::Find("PressureMeter");
+    ASSERT_NE(meter, nullptr);
+    auto* taping = meter->GetComponent<DentistGame::TapingItem>();
+    auto* readings = meter->GetComponent<DentistGame::BloodPressureGenerator>();
+    ASSERT_TRUE(RunFrames([&] { return taping->readyForTapping && taping->tapsOnItem >= 1; }, 60 * 60))
+        << "the hand is at " << player->doing();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(backend->RunFrame());
+    Shot("pressure-meter");
+    EXPECT_TRUE(readings->changing());
+    EXPECT_EQ(readings->bloodPressureText->text(),
+              DentistGame::BloodPressureGenerator::Format(readings->upperPressure, readings->lowerPressure, readings->heartRate));
+    // It sits on the arm, clear of the face and of the tool bar.
+    glm::vec2 at, arm, bar;
+    ASSERT_TRUE(PointerHand::ScreenCentre(meter, at));
+    ASSERT_TRUE(PointerHand::ScreenCentre(taping->targetItems[0].get(), arm));
+    ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("ItemsHolder"), bar));
+    EXPECT_LT(glm::distance(at, arm), 2.0f);
+    EXPECT_GT(at.x, GetParam().w * 0.7f);
+    EXPECT_GT(at.y, bar.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, DentistWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
