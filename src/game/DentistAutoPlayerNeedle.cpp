@@ -7,6 +7,7 @@
 #include "dentist/LevelManager.h"
 #include "dentist/NeedleControls.h"
 #include "dentist/TapingItem.h"
+#include "platform/Log.h"
 #include "platform/Transform.h"
 #include "platform/ui/CanvasPhysics.h"
 #include "platform/ui/Image.h"
@@ -100,6 +101,9 @@ bool DentistAutoPlayer::PlayNeedlePanel() {
             }
             return true;
         case 1:
+            // The finger stays on the start point (the panel may still be growing in) until the
+            // needle is there.
+            m_Hand.MoveTowards(a, kReachSpeed * k);
             if (glm::distance(point, a) < kNear * k) m_NeedleStep = 2;
             break;
         default:
@@ -109,6 +113,7 @@ bool DentistAutoPlayer::PlayNeedlePanel() {
     }
     // A press the panel never got, or a pass that made no stitch, is let go and made again.
     if (++m_NeedleWait > kPassPatience || (m_NeedleStep == 1 && !panel->holdingMouseDown && m_NeedleWait > 25)) {
+        engine::Log::Debug("AutoPlayer: " + thread->name() + " is not sewn yet; the needle is led along it again");
         m_Hand.Release();
         m_NeedleStep = 0;
     }
