@@ -6,7 +6,6 @@
 #include "dentist/BloodPressureGenerator.h"
 #include "dentist/DentistSceneParts.h"
 #include "dentist/HoldItemOverItem.h"
-#include "dentist/Menu.h"
 #include "dentist/NeedleControls.h"
 #include "dentist/SmallTools.h"
 #include "dentist/TapingItem.h"
@@ -96,17 +95,9 @@ void AddWoundLooks(const NeedleStitchingDef& def, HoldItemOverItem* needleTool) 
 }  // namespace
 
 GameObject* BuildNeedleStitchingPanel(const NeedleStitchingDef& def, engine::Transform* parent, HoldItemOverItem* needleTool) {
-    // A dimmed screen behind the panel takes every touch meant for the treatment; a press anywhere
-    // on it leads the needle.
-    GameObject* panel = engine::CreateUIObject(def.panel.name, parent);
-    panel->SetActive(false);
-    engine::RectTransform::Of(panel)->Stretch();
-    auto* dim = panel->AddComponent<engine::Image>();
-    dim->set_color({0.0f, 0.0f, 0.0f, 0.55f});
-    Menu::AddTo(panel);
-    engine::Image* body = Picture("Body", panel->transform(), def.panel.sprite, def.panel.position, def.panel.size, true);
-    body->preserveAspect = false;
-    engine::Transform* bt = body->transform();
+    // A press anywhere on the panel (its card or the dim round it) leads the needle.
+    engine::Transform* bt = DimmedPanel(def.panel, parent)->transform();
+    GameObject* panel = bt->parent()->gameObject();
 
     // The wound and its threads turn together to the wound's angle.
     GameObject* group = Holder("WoundGroup", bt, def.wound.position, def.wound.size);
