@@ -520,13 +520,13 @@ TEST_P(DentistWindowTest, StitchingTheWoundAndThePressureMeterOnTheArm) {
     EXPECT_TRUE(readings->changing());
     EXPECT_EQ(readings->bloodPressureText->text(),
               DentistGame::BloodPressureGenerator::Format(readings->upperPressure, readings->lowerPressure, readings->heartRate));
-    // It sits on the arm, clear of the face and of the tool bar.
+    // It sits on the arm, on the left (clear of the face, the side tray and the tool bar).
     glm::vec2 at, arm, bar;
     ASSERT_TRUE(PointerHand::ScreenCentre(meter, at));
     ASSERT_TRUE(PointerHand::ScreenCentre(taping->targetItems[0].get(), arm));
     ASSERT_TRUE(PointerHand::ScreenCentre(engine::GameObject::Find("ItemsHolder"), bar));
     EXPECT_LT(glm::distance(at, arm), 2.0f);
-    EXPECT_GT(at.x, GetParam().w * 0.7f);
+    EXPECT_LT(at.x, GetParam().w * 0.3f);
     EXPECT_GT(at.y, bar.y);
 }
 
