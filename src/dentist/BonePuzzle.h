@@ -63,7 +63,6 @@ private:
 
     static inline int s_Points = 0;
     static inline BonePuzzleManager* s_Manager = nullptr;
-    bool m_SettingUp = false;
     bool m_Completed = false;
 };
 
