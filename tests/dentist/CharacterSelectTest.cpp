@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@
 #include "game/DentistAutoPlayer.h"
 #include "game/DentistScenario.h"
 #include "game/PointerHand.h"
+#include "game/Scene_Game.h"
+#include "hospital_ui/CameraManager.h"
+#include "hospital_ui/MainUIManager.h"
+#include "platform/Camera.h"
 
 namespace {
 
@@ -360,6 +365,46 @@ protected:
         CharacterSelectTest::TearDown();
     }
 };
+
+// What a person sees of the hospital: whether it runs, whether its camera draws it, and whether
+// its HUD shows and takes touches.
+struct HospitalView {
+    bool running, drawn, hud;
+    bool operator==(const HospitalView&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const HospitalView& v) {
+    return o << "running " << v.running << ", drawn " << v.drawn << ", HUD " << v.hud;
+}
+HospitalView Hospital() {
+    Scene_Game* game = Scene_Game::GetInstance();
+    CameraManager* cameras = CameraManager::GetInstance();
+    engine::CanvasGroup* hud = nullptr;
+    if (MainUIManager* ui = game ? game->ui() : nullptr)
+        if (engine::Canvas* overlay = ui->m_OverlayCanvas.get()) hud = overlay->GetComponent<engine::CanvasGroup>();
+    return {game && !game->pause(), cameras && cameras->camera() && cameras->camera()->enabled(),
+            hud && hud->alpha() == 1.0f && hud->interactable()};
+}
+constexpr HospitalView kHospitalShown{true, true, true};
+constexpr HospitalView kHospitalCovered{false, false, false};
+
+TEST_F(CharacterSelectRoundsTest, TheHospitalIsNeitherRunNorDrawnUnderTheSelectionAndComesBackAfterATreatment) {
+    GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->takeMiniGames = false;
+    using DentistGame::LevelManager;
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return LevelSelectManager::lsm() != nullptr; }, 120));
+    EXPECT_EQ(Hospital(), kHospitalCovered) << "the selection is up";
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return LevelManager::levelManager() != nullptr; }, 1200));
+    EXPECT_EQ(Hospital(), kHospitalCovered) << "the treatment is up";
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return DentistScenario::result().has_value(); }, 6000));
+    EXPECT_EQ(Hospital(), kHospitalShown) << "back from the treatment";
+    // The hospital runs and shows until the selection comes again, and is covered once it does.
+    ASSERT_TRUE(testing_support::StepFramesUntil(
+        [] {
+            LevelSelectManager* l = LevelSelectManager::lsm();
+            return l && l->nextPatientPanel && l->nextPatientPanel->activeInHierarchy();
+        },
+        600));
+    EXPECT_EQ(Hospital(), kHospitalCovered) << "the selection is up again";
+}
 
 TEST_F(CharacterSelectRoundsTest, AFinishedTreatmentBringsTheNextPatientButtonWhichOpensTheNextPatient) {
     GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->takeMiniGames = false;
