@@ -1,9 +1,10 @@
 // A dentist treatment's frame in a real window (software OpenGL under Xvfb included): the game
 // booted into the hospital, the treatment screen asked for from it as the mini-game button does,
 // the automatic player's pointer taking the toothbrush to a spot, and the bench's own hand then
-// rubbing it there. The brush's work is slowed so that it stays on the spot for the whole measure. Pacing is off: this
-// is the frame's own cost, logic and drawing. Run under a display large enough for 1920x1080
-// (xvfb-run -a -s "-screen 0 1920x1080x24" bench_sdl_dentist).
+// rubbing it there. The brush's work is slowed so that it stays on the spot for the whole measure.
+// The second case is the standalone dentist game's character selection, settled, over the hospital.
+// Pacing is off: this is the frame's own cost, logic and drawing. Run under a display large enough
+// for 1920x1080 (xvfb-run -a -s "-screen 0 1920x1080x24" bench_sdl_dentist).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,10 +21,12 @@
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
+#include "dentist/ScrollRectSnapController.h"
 #include "framework/GameManager.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "game/DentistAutoPlayer.h"
+#include "game/DentistScenario.h"
 #include "game/GameScenes.h"
 #include "game/PointerHand.h"
 #include "game/Scene_Game.h"
@@ -38,6 +41,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/ui/ScrollView.h"
 
 namespace {
 
@@ -47,6 +51,27 @@ using namespace engine;
 void Forget() {
     wardwalk::ForgetTheGame();
     Input::Reset();
+}
+
+// One backend frame, in milliseconds.
+double TimedFrame(SdlBackend& backend) {
+    const auto a = std::chrono::steady_clock::now();
+    backend.RunFrame();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The frames' mean, median, 99th percentile and worst, and what the last one drew.
+void ReportFrames(benchmark::State& state, const std::vector<double>& ms, SdlBackend& backend) {
+    if (!ms.empty()) {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["mean_ms"] = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+        state.counters["median_ms"] = sorted[sorted.size() / 2];
+        state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
+        state.counters["worst_ms"] = sorted.back();
+    }
+    state.counters["meshes"] = backend.drawnMeshes();
+    state.counters["ui"] = backend.drawnUiElements();
 }
 
 void BM_SdlDentistFrame(benchmark::State& state) {
@@ -112,25 +137,17 @@ void BM_SdlDentistFrame(benchmark::State& state) {
     int onSpot = 0, held = 0;
     for (auto _ : state) {
         rub();
-        const auto a = std::chrono::steady_clock::now();
-        backend->RunFrame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+        ms.push_back(TimedFrame(*backend));
         onSpot += over() ? 1 : 0;
         held += drag->isHoldingItem ? 1 : 0;
     }
+    ReportFrames(state, ms, *backend);
     if (!ms.empty()) {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["mean_ms"] = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-        state.counters["median_ms"] = sorted[sorted.size() / 2];
-        state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
-        state.counters["worst_ms"] = sorted.back();
         // In a window the brush does not stay on its spot as it does headless (not found yet
         // why); the share says how much of the measure it was on one, and how much held.
         state.counters["on_spot"] = static_cast<double>(onSpot) / static_cast<double>(ms.size());
         state.counters["held"] = static_cast<double>(held) / static_cast<double>(ms.size());
     }
-    state.counters["ui"] = backend->drawnUiElements();
     if (const char* png = std::getenv("WARDWALK_BENCH_PNG")) backend->WriteScreenshot(png);
     backend->Shutdown();
     LevelManager::set_forcedComplaint(-1);
@@ -138,6 +155,64 @@ void BM_SdlDentistFrame(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_SdlDentistFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Whether the carousel stands still on a character.
+bool Settled(const DentistGame::ScrollRectSnapController* s) {
+    if (!s || !s->ready() || s->lerping || s->snapPositions.empty()) return false;
+    const engine::ScrollView* sv = s->scrollView();
+    const int k = std::clamp(s->currentCharacter, 0, static_cast<int>(s->snapPositions.size()) - 1);
+    return sv && sv->velocity() == glm::vec2(0.0f) && s->ListPosition() == s->snapPositions[static_cast<std::size_t>(k)];
+}
+
+// The standalone dentist game's character selection, settled and idle, over the hospital it
+// covers: what a frame costs while a person looks at the carousel.
+void BM_SdlCharacterSelectFrame(benchmark::State& state) {
+    Log::SetConsole(false);
+    Forget();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl-select";
+    std::filesystem::remove_all(data);
+    PlayerPrefs::Open(data);
+    Random::InitState(3);
+    std::string error;
+    if (!wardwalk::LoadGameAssets(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    wardwalk::RegisterGameContent();
+    auto backend = std::make_unique<SdlBackend>();
+    BackendOptions o;
+    o.width = static_cast<int>(state.range(0));
+    o.height = static_cast<int>(state.range(1));
+    if (!backend->Init(o, &error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    backend->set_pacing(false);
+    DentistScenario::set_enabled(true);
+    SceneManager::LoadScene(wardwalk::kGameScene);
+    auto* snap = [&]() -> DentistGame::ScrollRectSnapController* {
+        for (int i = 0; i < 600; ++i) {
+            backend->RunFrame();
+            auto* s = GameObject::FindObjectOfType<DentistGame::ScrollRectSnapController>();
+            if (Settled(s)) return s;
+        }
+        return nullptr;
+    }();
+    if (!snap) {
+        state.SkipWithError("the selection never settled");
+    } else {
+        for (int i = 0; i < 30; ++i) backend->RunFrame();  // warm: the pictures at this size, text
+        std::vector<double> ms;
+        for (auto _ : state) ms.push_back(TimedFrame(*backend));
+        ReportFrames(state, ms, *backend);
+        if (const char* png = std::getenv("WARDWALK_BENCH_PNG")) backend->WriteScreenshot(png);
+    }
+    backend->Shutdown();
+    DentistScenario::ResetForTests();
+    Forget();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_SdlCharacterSelectFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

@@ -189,6 +189,7 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     menus->sceneName = kCharacterSelectScene;
     menus->loadingHolder = curtainGroup;
     lsm->menuManager = menus;
+    lsm->carousel = snap;
     lsm->raycaster = raycaster;
     lsm->nextPatientPanel = done;
 

@@ -1,8 +1,11 @@
 #include "dentist/LevelSelectManager.h"
 
+#include <algorithm>
+
 #include "dentist/OrchidGlobalVariables.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/OrchidSoundManager.h"
+#include "dentist/ScrollRectSnapController.h"
 #include "platform/Animator.h"
 #include "platform/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -28,6 +31,9 @@ void LevelSelectManager::Awake() {
     G::ReadCharacterLocks();
     if (OrchidSoundManager* sounds = OrchidSoundManager::m_Instance) sounds->Init();
     RefreshLocks();
+    // Before the carousel sets itself up (it does so before its first frame).
+    if (ScrollRectSnapController* c = carousel.get(); c && !listOfLevels.empty())
+        c->startCharacter = std::clamp(G::lastUnlockedCharacterIndex, 0, static_cast<int>(listOfLevels.size()) - 1);
     if (G::playCharacterUnlockAnimation) {
         ShowLock(G::lastUnlockedCharacterIndex, true);
         StartCoroutine(PlayUnlock(G::lastUnlockedCharacterIndex));

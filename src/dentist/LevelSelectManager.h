@@ -22,6 +22,7 @@ class GraphicRaycaster;
 namespace DentistGame {
 
 class OrchidMenuManager;
+class ScrollRectSnapController;
 
 class LevelSelectManager : public engine::Behaviour {
 public:
@@ -38,6 +39,9 @@ public:
     // The screen's menu manager (the curtain) and the pointer's way into the screen.
     engine::ObjectRef<OrchidMenuManager> menuManager;
     engine::ObjectRef<engine::GraphicRaycaster> raycaster;
+    // The carousel, opened standing on the newest open character: the one a person most likely
+    // wants next, and the one whose padlock comes off in view after an unlock.
+    engine::ObjectRef<ScrollRectSnapController> carousel;
     // Called with the character once the curtain is down.
     std::function<void(int)> onCharacterChosen;
     // The panel a finished treatment brings up, and what its next-patient button leads to once the

@@ -91,12 +91,20 @@ void ScrollRectSnapController::SetUp() {
         snapPositions.push_back(at);
         at -= along + spacing;
     }
+    // Standing on its start character the list is ready at once, without the glide in.
+    const bool start = startCharacter >= 0 && startCharacter < n;
+    const int focused = start ? startCharacter : 0;
+    if (start) {
+        currentCharacter = focused;
+        const float s = snapPositions[static_cast<std::size_t>(SnapIndexOf(focused))];
+        SetPosition(horizontalList ? glm::vec2(s, Position().y) : glm::vec2(Position().x, s));
+    }
     const float f = focusedElementScale, u = unfocusedElementsScale, p = shadePercentage;
     for (int k = 0; k < n; ++k) {
         GameObject* c = listOfCharacters[static_cast<std::size_t>(k)].get();
-        const float s = k == 0 ? f : u;
+        const float s = k == focused ? f : u;
         c->transform()->set_localScale({s, s, 1.0f});
-        if (k > 0 && shadeUnfocusedCharacters) SetGrey(k, p);
+        if (k != focused && shadeUnfocusedCharacters) SetGrey(k, p);
     }
     m_Ready = true;
 }

@@ -48,6 +48,9 @@ public:
     engine::ObjectRef<engine::GameObject> backwardButton;
     engine::ObjectRef<engine::GameObject> forwardButton;
     int currentCharacter = 0;
+    // The character the list stands on, settled, from its first frame; -1 (or one it does not
+    // have) leaves it beyond its first end, to glide onto the first character.
+    int startCharacter = -1;
     bool shadeUnfocusedCharacters = false;
     float shadePercentage = 0.6f;
     std::vector<engine::ObjectRef<engine::Image>> shadeImages;

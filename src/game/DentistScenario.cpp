@@ -29,8 +29,12 @@ void DentistScenario::OpenSelection(bool finished) {
         Chosen(-1);
         return;
     }
-    // The hospital holds still under the selection, as it does under a treatment.
-    if (Scene_Game* game = Scene_Game::GetInstance()) game->set_pause(true);
+    // The hospital holds still under the selection, and the opaque screen covers it whole, so it
+    // is not drawn either, as under a treatment; the treatment's way back shows it again.
+    if (Scene_Game* game = Scene_Game::GetInstance()) {
+        game->set_pause(true);
+        game->SetHospitalShown(false);
+    }
     m_Loading = true;
     m_Open = true;
     m_ShowDone = finished;

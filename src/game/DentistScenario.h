@@ -1,10 +1,10 @@
 #pragma once
-// `--scenario dentist [--complaint N]`: the standalone dentist game over the paused hospital. It
-// opens on the character selection ("CharacterSelect"); the chosen patient's treatment runs as it
-// does from a bed (loading screen both ways). After a finished treatment the selection comes back
-// with its next-patient button, which unlocks the next character when the newest one was treated;
-// after a treatment that was left it comes back as it was. With the automatic player the run ends
-// once the first treatment is back, and the report says how it went (`dentist_result`).
+// `--scenario dentist [--complaint N]`: the standalone dentist game over the paused, hidden
+// hospital. It opens on the character selection ("CharacterSelect"); the chosen patient's treatment
+// runs as it does from a bed (loading screen both ways). After a finished treatment the selection
+// comes back with its next-patient button, which unlocks the next character when the newest one was
+// treated; after a treatment that was left it comes back as it was. With the automatic player the
+// run ends once the first treatment is back, and the report says how it went (`dentist_result`).
 #include <optional>
 
 #include "platform/Component.h"

@@ -31,6 +31,10 @@ public:
 
     // Starts the mini-game of that type; `onComplete` receives true when it was completed.
     void StartMiniGame(MiniGameType miniGameType, std::function<void(bool)> onComplete) override;
+    // The hospital camera and the whole HUD go off while a screen of its own covers the view (a
+    // mini-game, the dentist game's character selection), so that nothing of the hospital is drawn
+    // under it; back on, both show again.
+    void SetHospitalShown(bool shown);
     // Saves the hospital's own records and sends "message.save" so that every room saves itself.
     void Save();
 
@@ -53,8 +57,6 @@ private:
     void IntoMiniGame();
     void OnCloseMiniGame(MiniGameType gameType, const MessageArgs* values);
     void BackFromMiniGame();
-    // The hospital camera and the whole HUD go off while a mini-game covers the screen.
-    void SetHospitalShown(bool shown);
     void OnDebugAddCash();
 
     static inline Scene_Game* m_Instance = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@
 #include "game/DentistAutoPlayer.h"
 #include "game/DentistScenario.h"
 #include "game/PointerHand.h"
+#include "game/Scene_Game.h"
+#include "hospital_ui/CameraManager.h"
+#include "hospital_ui/MainUIManager.h"
+#include "platform/Camera.h"
 
 namespace {
 
@@ -93,6 +98,13 @@ protected:
         auto* rt = engine::RectTransform::Of(snap->gameObject());
         rt->set_anchoredPosition({x, rt->anchoredPosition().y});
     }
+    // Settled on patient k, whichever the screen opened on.
+    void StandOn(int k) {
+        PlaceAt(Snap(k));
+        scroll->StopMovement();
+        ASSERT_TRUE(Settle());
+        ASSERT_EQ(snap->currentCharacter, k);
+    }
     // A tap on an object's middle: press one frame, let go the next.
     void Tap(GameObject* go) {
         glm::vec2 at;
@@ -148,6 +160,7 @@ TEST_F(CharacterSelectTest, LetGoAnywhereItSettlesOnTheNearestCharacter) {
 
 TEST_F(CharacterSelectTest, ADragAnywhereInTheWindowCarriesTheRowAndItSettlesWhereLetGo) {
     Open();
+    StandOn(0);
     auto rectOf = [](GameObject* go) { return engine::RectTransform::Of(go)->GetScreenRect(nullptr); };
     const engine::Rect first = rectOf(lsm->listOfLevels[0].get()), second = rectOf(lsm->listOfLevels[1].get());
     const float step = (second.x + second.width * 0.5f) - (first.x + first.width * 0.5f);
@@ -176,6 +189,7 @@ TEST_F(CharacterSelectTest, ADragAnywhereInTheWindowCarriesTheRowAndItSettlesWhe
 
 TEST_F(CharacterSelectTest, AFlingStillFasterThanTheSnapSpeedDoesNotSettle) {
     Open();
+    StandOn(0);
     scroll->set_velocity({-2500.0f, 0.0f});
     bool started = false;
     int fastFrames = 0;
@@ -201,7 +215,7 @@ TEST_F(CharacterSelectTest, AnArrowTakesOnePressPerPause) {
     Open();
     GameObject* forward = snap->forwardButton.get();
     GameObject* backward = snap->backwardButton.get();
-    ASSERT_EQ(snap->currentCharacter, 0);
+    StandOn(0);
     Tap(forward);
     Step(6);  // 0.13 s in all
     Tap(forward);
@@ -219,6 +233,48 @@ TEST_F(CharacterSelectTest, AnArrowTakesOnePressPerPause) {
     Tap(backward);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(snap->currentCharacter, 2);
+}
+
+// The screen opens ready: the row stands on the newest open patient from its first frame, drawn
+// full size between small neighbours, the arrows as its place says, and nothing glides in.
+TEST_F(CharacterSelectTest, TheRowOpensSettledOnTheNewestOpenPatient) {
+    struct Case {
+        const char* stored;  // nullptr: a fresh install
+        int shown;
+    } cases[] = {
+        {nullptr, 1},
+        {"ja,ja,bugi,botko,nein,nein,nein,nein,nein,nein", 3},
+        {"ja,ja,ja,ja,ja,ja,ja,nein,nein,nein", 6},  // the last card
+        {"ja,ja,ja,ja,ja,ja,ja,ja,ja,gazmen", 6},    // the newest has no card: the last card
+    };
+    auto active = [](const engine::ObjectRef<GameObject>& b) { return b->GetComponent<engine::Button>()->interactable(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "fresh");
+        engine::SceneManager::UnloadSceneAsync(DentistGame::kCharacterSelectScene);
+        Step(5);
+        engine::PlayerPrefs::DeleteKey(OrchidGlobalVariables::kCharacterKey);
+        if (c.stored) engine::PlayerPrefs::SetString(OrchidGlobalVariables::kCharacterKey, c.stored);
+        engine::SceneManager::LoadScene(DentistGame::kCharacterSelectScene, engine::LoadSceneMode::Additive);
+        Step();  // the first frame drawn
+        lsm = LevelSelectManager::lsm();
+        snap = GameObject::FindObjectOfType<ScrollRectSnapController>();
+        ASSERT_TRUE(lsm && snap && snap->ready());
+        scroll = snap->scrollView();
+        const int n = static_cast<int>(snap->snapPositions.size());
+        for (int frame = 0; frame < 30; ++frame, Step()) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            EXPECT_EQ(snap->currentCharacter, c.shown);
+            ASSERT_FLOAT_EQ(snap->ListPosition(), Snap(c.shown));
+            EXPECT_EQ(scroll->velocity(), glm::vec2(0.0f));
+            EXPECT_NEAR(Cell(c.shown)->transform()->localScale().x, snap->focusedElementScale, 1e-4f);
+            for (int k : {c.shown - 1, c.shown + 1})
+                if (k >= 0 && k < n) {
+                    EXPECT_NEAR(Cell(k)->transform()->localScale().x, snap->unfocusedElementsScale, 1e-4f) << k;
+                }
+            EXPECT_EQ(active(snap->backwardButton), c.shown > 0);
+            EXPECT_EQ(active(snap->forwardButton), c.shown < n - 1);
+        }
+    }
 }
 
 TEST_F(CharacterSelectTest, TheArrowsShowWhetherThereIsAnythingFurther) {
@@ -330,6 +386,7 @@ TEST_F(CharacterSelectTest, TheScreensLocksAndTheUnlockAfterATreatmentReadTheLis
         Step(5);
         Open(false);
         EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, c.afterUnlock);
+        EXPECT_EQ(snap->currentCharacter, std::min(c.afterUnlock, 6)) << "the unlocked patient is in the middle";
         // The newly opened patient loses its padlock in view, the screen held from touches until
         // then; every other lock is as the list says.
         auto* curtain = lsm->menuManager->loadingHolder.get();
@@ -360,6 +417,46 @@ protected:
         CharacterSelectTest::TearDown();
     }
 };
+
+// What a person sees of the hospital: whether it runs, whether its camera draws it, and whether
+// its HUD shows and takes touches.
+struct HospitalView {
+    bool running, drawn, hud;
+    bool operator==(const HospitalView&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const HospitalView& v) {
+    return o << "running " << v.running << ", drawn " << v.drawn << ", HUD " << v.hud;
+}
+HospitalView Hospital() {
+    Scene_Game* game = Scene_Game::GetInstance();
+    CameraManager* cameras = CameraManager::GetInstance();
+    engine::CanvasGroup* hud = nullptr;
+    if (MainUIManager* ui = game ? game->ui() : nullptr)
+        if (engine::Canvas* overlay = ui->m_OverlayCanvas.get()) hud = overlay->GetComponent<engine::CanvasGroup>();
+    return {game && !game->pause(), cameras && cameras->camera() && cameras->camera()->enabled(),
+            hud && hud->alpha() == 1.0f && hud->interactable()};
+}
+constexpr HospitalView kHospitalShown{true, true, true};
+constexpr HospitalView kHospitalCovered{false, false, false};
+
+TEST_F(CharacterSelectRoundsTest, TheHospitalIsNeitherRunNorDrawnUnderTheSelectionAndComesBackAfterATreatment) {
+    GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->takeMiniGames = false;
+    using DentistGame::LevelManager;
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return LevelSelectManager::lsm() != nullptr; }, 120));
+    EXPECT_EQ(Hospital(), kHospitalCovered) << "the selection is up";
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return LevelManager::levelManager() != nullptr; }, 1200));
+    EXPECT_EQ(Hospital(), kHospitalCovered) << "the treatment is up";
+    ASSERT_TRUE(testing_support::StepFramesUntil([] { return DentistScenario::result().has_value(); }, 6000));
+    EXPECT_EQ(Hospital(), kHospitalShown) << "back from the treatment";
+    // The hospital runs and shows until the selection comes again, and is covered once it does.
+    ASSERT_TRUE(testing_support::StepFramesUntil(
+        [] {
+            LevelSelectManager* l = LevelSelectManager::lsm();
+            return l && l->nextPatientPanel && l->nextPatientPanel->activeInHierarchy();
+        },
+        600));
+    EXPECT_EQ(Hospital(), kHospitalCovered) << "the selection is up again";
+}
 
 TEST_F(CharacterSelectRoundsTest, AFinishedTreatmentBringsTheNextPatientButtonWhichOpensTheNextPatient) {
     GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->takeMiniGames = false;

@@ -68,19 +68,26 @@ TEST_P(CharacterSelectWindowTest, TheMiddlePatientLargeItsNeighboursSmallerALock
     ScrollRectSnapController* snap = nullptr;
     ASSERT_TRUE(RunFrames([&] {
         snap = engine::GameObject::FindObjectOfType<ScrollRectSnapController>();
-        return snap && snap->ready() && !snap->lerping && snap->currentCharacter == 0;
+        return snap && snap->ready();
     }, 600));
-    // One step on with the forward arrow, as a person taps it: the second patient in the middle,
-    // the locked third beside it.
-    PointerHand hand;
-    glm::vec2 at;
-    ASSERT_TRUE(PointerHand::ScreenCentre(snap->forwardButton.get(), at));
-    auto& input = engine::Input::Mutable();
-    input.mouse = at;
-    input.held[0] = true, input.down[0] = true;
-    ASSERT_TRUE(backend->RunFrame());
-    input.held[0] = false, input.up[0] = true;
-    ASSERT_TRUE(backend->RunFrame());
+    // It opens on the newest open patient, the second on a fresh install.
+    EXPECT_EQ(snap->currentCharacter, 1);
+    EXPECT_FLOAT_EQ(snap->ListPosition(), snap->snapPositions[1]);
+    // One step back and one on with the arrows, as a person taps them: the second patient in the
+    // middle again, the locked third beside it.
+    auto tap = [&](engine::GameObject* arrow) {
+        glm::vec2 at;
+        ASSERT_TRUE(PointerHand::ScreenCentre(arrow, at));
+        auto& input = engine::Input::Mutable();
+        input.mouse = at;
+        input.held[0] = true, input.down[0] = true;
+        ASSERT_TRUE(backend->RunFrame());
+        input.held[0] = false, input.up[0] = true;
+        ASSERT_TRUE(backend->RunFrame());
+    };
+    tap(snap->backwardButton.get());
+    ASSERT_TRUE(RunFrames([&] { return !snap->lerping && !snap->buttonPressed && snap->currentCharacter == 0; }, 600));
+    tap(snap->forwardButton.get());
     ASSERT_TRUE(RunFrames([&] { return !snap->lerping && snap->currentCharacter == 1; }, 600));
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(backend->RunFrame());
     const std::string path = (std::filesystem::temp_directory_path() /
