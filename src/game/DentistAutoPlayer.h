@@ -32,12 +32,14 @@ public:
     bool unlockVideoTools = true;
     // Seconds of game time the button has been shown before the hand goes for it.
     float buttonDelay = 0.6f;
-    // One hospital treatment in every `leaveEvery` (0: none) is left through the quit button and
-    // its dialog, as a person called away leaves one: which treatment of each run of that many is
+    // One treatment in every `leaveEvery` (0: none) is left through the quit button and its
+    // dialog, as a person called away leaves one: which treatment of each run of that many is
     // drawn from the run's seed (in a stream of its own, so the game's draws stay as they were),
     // and so is the moment, a few seconds into the work. A treatment that ends before the hand
     // gets out hands the leave on to the next one. The standalone dentist scenario never leaves.
-    int leaveEvery = 8;
+    // The hospital's automatic player leaves kLeaveEvery; a hand set down by itself plays through.
+    static constexpr int kLeaveEvery = 8;
+    int leaveEvery = 0;
 
     // What the hand does now (tests, the log): "", "button", "mouth", "grab", "work", "wait", "popup",
     // "light", "tap", "close", "bone", "leave".

@@ -284,6 +284,7 @@ TEST_F(DentistTreatmentTest, TheHandLeavesOneTreatmentInEveryEight) {
         engine::Random::InitState(seed);
         SetUp();
         DentistAutoPlayer* hand = AddHand();
+        hand->leaveEvery = DentistAutoPlayer::kLeaveEvery;
         ASSERT_EQ(hand->leaveEvery, 8);
         std::vector<int> left;
         for (int game = 0; game < 16; ++game) {
