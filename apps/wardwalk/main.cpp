@@ -27,6 +27,7 @@
 #include "dentist/DentistSceneData.h"
 #include "dentist/LevelManager.h"
 #include "hospital/QueueScenario.h"
+#include "minigames/DentistGameManager.h"
 #include "hospital_ui/Panel_Settings.h"
 #include "platform/Backend.h"
 #include "platform/Counters.h"
@@ -169,6 +170,8 @@ bool WriteReport(const std::string& path, long frames, double bootMs, double wal
     r["boot_ms"] = bootMs;
     r["seed"] = engine::Random::seed();
     r["state_digest"] = StateDigest();
+    // A trip to the dentist game still under way counts towards the longest stay.
+    DentistGameManager::CountStay(engine::Time::timeAsDouble());
     nlohmann::ordered_json counters = nlohmann::ordered_json::object();
     for (const auto& [name, value] : engine::Counters::All()) counters[name] = value;
     r["counters"] = counters;

@@ -15,6 +15,7 @@
 #include "dentist/VideoItem.h"
 #include "framework/SceneSplash.h"
 #include "platform/Animator.h"
+#include "platform/Counters.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -106,6 +107,8 @@ void LevelManager::DOStartGame(const MessageArgs* values) {
     // taping tool in the bar counts one when it is done): the phase ends with the last of them.
     const std::vector<int> phases = {QuestsOfGroup(item)};
     numberOfPhases = static_cast<int>(phases.size());
+    // How often each complaint came up: a long run's report shows the draw reaches them all.
+    engine::Counters::Add("dentist_complaint_" + std::to_string(item));
     thisCharacterItemsIndices.push_back(item);
     itemDependOnThisItemIndices.push_back(-1);
     itemNeedToBeDoneBeforeIndices.push_back(-1);

@@ -48,6 +48,7 @@ bool Workable(const HoldItemOverItem& t, std::size_t i) {
 void DentistAutoPlayer::FixedUpdate() {
     LevelManager* lm = LevelManager::levelManager();
     if (lm && !lm->leaving()) {
+        NoteTreatment(*lm);
         PlayTreatment(*lm);
         return;
     }
@@ -134,6 +135,7 @@ void DentistAutoPlayer::PlayTreatment(LevelManager& lm) {
         if (engine::GameObject* button = engine::GameObject::Find("OpenMouthButton")) Tap(button);
         return;
     }
+    if (LeaveTreatment(lm)) return;
     if (PlayMirrorPanel()) return;
     if (PlayBonePanel()) return;
     if (PlayPotionPanel()) return;

@@ -5,6 +5,8 @@
 // over the spots still to do (rubbing where the tool rubs), and lets go once the tool is done or
 // has dropped itself on a spot. It reads the screen as a player sees it: where things are, which
 // spots are still there, which tool is frozen or on its way home.
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -30,9 +32,17 @@ public:
     bool unlockVideoTools = true;
     // Seconds of game time the button has been shown before the hand goes for it.
     float buttonDelay = 0.6f;
+    // One treatment in every `leaveEvery` (0: none) is left through the quit button and its
+    // dialog, as a person called away leaves one: which treatment of each run of that many is
+    // drawn from the run's seed (in a stream of its own, so the game's draws stay as they were),
+    // and so is the moment, a few seconds into the work. A treatment that ends before the hand
+    // gets out hands the leave on to the next one. The standalone dentist scenario never leaves.
+    // The hospital's automatic player leaves kLeaveEvery; a hand set down by itself plays through.
+    static constexpr int kLeaveEvery = 8;
+    int leaveEvery = 0;
 
     // What the hand does now (tests, the log): "", "button", "mouth", "grab", "work", "wait", "popup",
-    // "light", "tap", "close", "bone".
+    // "light", "tap", "close", "bone", "leave".
     const std::string& doing() const { return m_Doing; }
     const PointerHand& hand() const { return m_Hand; }
 
@@ -58,6 +68,11 @@ private:
     // The X-ray tool's bone puzzle while it shows: carries each loose piece to the gap of its bone
     // index, then taps the close button once the puzzle is done. False when no puzzle shows.
     bool PlayBonePanel();
+    // Counts a treatment when it first shows and draws whether the hand leaves it.
+    void NoteTreatment(DentistGame::LevelManager& lm);
+    // Leaving a treatment drawn for it, once its moment has come and nothing covers the quit
+    // button: taps the button, then the dialog's confirm button. False when the hand plays on.
+    bool LeaveTreatment(DentistGame::LevelManager& lm);
     // The character selection while it shows: steps the carousel with its arrows to the newest
     // unlocked patient and taps it. False when no selection shows.
     bool PlayCharacterSelect();
@@ -109,4 +124,13 @@ private:
     int m_NeedleWait = 0;
     engine::ObjectRef<engine::GameObject> m_NeedleThread;
     engine::ObjectRef<DentistGame::TapingItem> m_Taping;
+    engine::ObjectRef<DentistGame::LevelManager> m_Treatment;
+    std::mt19937_64 m_LeaveRandom;
+    bool m_LeaveSeeded = false;
+    int m_Treatments = 0;     // treatments seen in this run
+    int m_LeaveAt = -1;       // the one of the current run of `leaveEvery` to leave
+    bool m_LeavePending = false;
+    float m_LeaveAfter = 0.0f;   // seconds of play with the mouth open before the hand leaves
+    float m_LeaveClock = 0.0f;
+    float m_LeaveTrying = 0.0f;  // seconds spent on the way out of this treatment
 };

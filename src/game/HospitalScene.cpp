@@ -61,7 +61,7 @@ void BuildHospitalScene() {
     if (AutoPlayer::enabled()) {
         engine::GameObject* autoPlayer = engine::GameObject::Create("AutoPlayer");
         autoPlayer->AddComponent<AutoPlayer>();
-        autoPlayer->AddComponent<DentistAutoPlayer>();
+        autoPlayer->AddComponent<DentistAutoPlayer>()->leaveEvery = DentistAutoPlayer::kLeaveEvery;
     }
 
     // --scenario dentist: into a treatment at once.

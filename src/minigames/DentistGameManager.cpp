@@ -1,11 +1,16 @@
 #include "minigames/DentistGameManager.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "framework/SceneSplash.h"
 #include "platform/Counters.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 
 DentistGameManager::~DentistGameManager() {
+    s_OpenSince = -1.0;
     if (m_Listening)
         MessageSystem::RemoveListener(kCloseMessage, MessageSystem::Listener::Bind(this, &DentistGameManager::OnRemoveDentist));
 }
@@ -22,12 +27,25 @@ void DentistGameManager::Init(MiniGameType gameType, CloseCallback onCloseGame) 
 void DentistGameManager::OnRemoveDentist(const MessageArgs* values) {
     const bool success = MessageArg<bool>(values, 0, false);
     engine::Log::Debug(engine::Format("牙医游戏，成功{0}", success));
-    if (success) engine::Counters::Add("dentist_games_won");
+    engine::Counters::Add(success ? "dentist_games_won" : "dentist_games_quit");
+    CountStay(engine::Time::timeAsDouble());
+    s_OpenSince = -1.0;
     if (m_OnCloseGame) m_OnCloseGame(m_GameType, values);
+}
+
+namespace {
+// The frame clock sums float steps: a stay of 7 s may read 7.000001, which is no 8th second.
+constexpr double kClockSlack = 0.001;
+}  // namespace
+
+void DentistGameManager::CountStay(double now) {
+    if (s_OpenSince < 0.0 || now < s_OpenSince) return;
+    engine::Counters::Max("dentist_longest_stay_seconds", static_cast<std::int64_t>(std::ceil(now - s_OpenSince - kClockSlack)));
 }
 
 void DentistGameManager::StartMiniGame(std::function<void()> callback) {
     engine::Counters::Add("dentist_games");
+    s_OpenSince = engine::Time::timeAsDouble();
     SceneSplash::StartLoading(
         kSceneName, kStartMessage,
         [callback = std::move(callback)] {

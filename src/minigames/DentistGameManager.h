@@ -22,10 +22,18 @@ public:
     void Init(MiniGameType gameType, CloseCallback onCloseGame) override;
     void StartMiniGame(std::function<void()> callback) override;
 
+    // The report's figures of the trips: counters "dentist_games", "dentist_games_won",
+    // "dentist_games_quit" (left unfinished) and "dentist_longest_stay_seconds", game seconds from
+    // the start of the loading screen to the result, rounded up. CountStay folds in a trip still
+    // under way at `now` (a run that ends, or sticks, in the dentist scene shows it too).
+    static void CountStay(double now);
+
 private:
     void OnRemoveDentist(const MessageArgs* values);
 
     MiniGameType m_GameType = MiniGameType::dentist;
     CloseCallback m_OnCloseGame;
     bool m_Listening = false;
+    // Game time the trip under way started; negative when none is.
+    static inline double s_OpenSince = -1.0;
 };

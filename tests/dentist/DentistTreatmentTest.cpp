@@ -23,12 +23,14 @@
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
 #include "dentist/OrchidGlobalVariables.h"
+#include "dentist/QuitDialog.h"
 #include "framework/MessageSystem.h"
 #include "framework/SceneSplash.h"
 #include "framework/SoundManager.h"
 #include "support/PlayingSounds.h"
 #include "platform/AudioManager.h"
 #include "game/DentistAutoPlayer.h"
+#include "game/DentistScenario.h"
 #include "game/GameScenes.h"
 #include "game/PointerHand.h"
 #include "game/Scene_Game.h"
@@ -82,6 +84,7 @@ protected:
         LevelManager::set_forcedComplaint(-1);
         AutoPlayer::set_enabled(false);
         AutoPlayer::ResetForTests();
+        DentistScenario::ResetForTests();
         engine::Input::Reset();
     }
     // Frames as the headless backend runs them: the input's per-frame edges end with the frame.
@@ -158,6 +161,8 @@ TEST_F(DentistTreatmentTest, TheRoundTripFromTheHospitalFinishesTheBed) {
     // The draws decide when a bed's treatment can be played; this seed offers one early.
     engine::Random::InitState(1);
     SetUp();
+    // This trip is to be won: the hand leaves none.
+    engine::GameObject::Find("AutoPlayer")->GetComponent<DentistAutoPlayer>()->leaveEvery = 0;
     std::int64_t treatedBefore = -1, treatedAfter = -1;
     int removes = 0;
     // The treatment says it is done before it leaves; the hospital hears the result after that.
@@ -239,6 +244,60 @@ TEST_F(DentistTreatmentTest, QuittingMidTreatmentReportsFailure) {
     Step(3);
     EXPECT_FALSE(Scene_Game::GetInstance()->pause());
     EXPECT_FALSE(DentistLoaded());
+}
+
+// The automatic player leaves a treatment as a person does, through the quit button and the
+// dialog's confirm button, and the hospital hears the game was not finished; the standalone dentist
+// scenario's treatment, whose run must come back finished, is never left.
+TEST_F(DentistTreatmentTest, TheHandLeavesATreatmentThroughTheDialogButNotInTheScenario) {
+    for (const bool scenario : {false, true}) {
+        SCOPED_TRACE(scenario ? "the dentist scenario" : "from the hospital");
+        TearDown();
+        result.reset();
+        doneMessages = 0;
+        SetUp();
+        DentistScenario::set_enabled(scenario);
+        DentistAutoPlayer* hand = AddHand();
+        hand->leaveEvery = 1;
+        StartTreatment(LevelManager::T_BrushTooth);
+        bool sawDialog = false, sawLeave = false;
+        ASSERT_TRUE(StepUntil([&] {
+            sawLeave = sawLeave || hand->doing() == "leave";
+            if (auto* d = DentistGame::QuitDialog::instance()) sawDialog = sawDialog || d->gameObject()->activeInHierarchy();
+            return result.has_value();
+        }, 60 * 60));
+        EXPECT_EQ(*result, scenario);
+        EXPECT_EQ(sawDialog, !scenario);
+        EXPECT_EQ(sawLeave, !scenario);
+        EXPECT_EQ(engine::Counters::Get("dentist_games_quit"), scenario ? 0 : 1);
+        Step(3);
+        EXPECT_FALSE(Scene_Game::GetInstance()->pause());
+        EXPECT_FALSE(DentistLoaded());
+    }
+}
+
+// One treatment in every eight is left, whichever the seed: the draw picks which one of each eight.
+TEST_F(DentistTreatmentTest, TheHandLeavesOneTreatmentInEveryEight) {
+    for (std::uint64_t seed : {1u, 7u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TearDown();
+        engine::Random::InitState(seed);
+        SetUp();
+        DentistAutoPlayer* hand = AddHand();
+        hand->leaveEvery = DentistAutoPlayer::kLeaveEvery;
+        ASSERT_EQ(hand->leaveEvery, 8);
+        std::vector<int> left;
+        for (int game = 0; game < 16; ++game) {
+            result.reset();
+            StartTreatment(LevelManager::T_BrushTooth);
+            ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 60)) << "game " << game;
+            if (!*result) left.push_back(game);
+            ASSERT_TRUE(StepUntil([] { return !DentistLoaded(); }, 600));
+        }
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_LT(left[0], 8);
+        EXPECT_GE(left[1], 8);
+    }
 }
 
 // The tartar chain: the scaler gets the drill's spots in the drill's order, and a spot opens to

@@ -15,6 +15,20 @@ import tempfile
 SOAK = sys.argv[1]
 HOUR = 3600.0
 MB = 1 << 20
+# The complaints the dentist game draws from, as the soak reads them.
+with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(SOAK))), "assets", "dentist", "scene.json"),
+          encoding="utf-8") as f:
+    COMPLAINTS = json.load(f)["builtItems"]
+
+
+def dentist_counters(games, won, quit_, longest=17, missing=()):
+    c = {"dentist_games": games, "dentist_games_won": won, "dentist_games_quit": quit_,
+         "dentist_longest_stay_seconds": longest}
+    for i in COMPLAINTS:
+        if i not in missing:
+            c[f"dentist_complaint_{i}"] = 1
+    c[f"dentist_complaint_{COMPLAINTS[0]}"] += games - (len(COMPLAINTS) - len(missing))
+    return c
 
 
 def sound_report():
@@ -23,17 +37,23 @@ def sound_report():
     return {
         "frames": 432000, "game_seconds": 7200.0, "wall_seconds": 10.0, "frames_per_second": 43200.0,
         "counters": {"start_cash": 0, "cash_earned": 1500, "cash_spent": 1400, "player_cash": 100,
-                     "npc_longest_still_seconds": 150, "customers_served": 10, "a_counter_added_later": 3},
+                     "npc_longest_still_seconds": 150, "customers_served": 10, "a_counter_added_later": 3,
+                     # one game under way at the end, without its result yet
+                     **dentist_counters(25, 21, 3)},
         "memory": memory,
         "pools": {"Avatar": 70, "Cash": 110, "Particle": 12},
         "pools_first_hour": {"Avatar": 66, "Cash": 109, "Particle": 12},
-        "log_repeats": [{"level": "warning", "template": "door # jammed", "count": 14, "first_hour": 9},
-                        {"level": "error", "template": "no sound device", "count": 1, "first_hour": 1}],
+        "log_repeats": [{"level": "warning", "template": "door # jammed", "count": 14, "first_hour": 9}],
         "timeline": [{"time": 100.0, "name": "dentalRoom1 doctor hired"}],
         "balance": [{"time": float(t), "cash": 100, "cash_earned": t // 10, "cash_spent": 0, "idle_for_cash": 0.0}
                     for t in range(0, 7201, 10)],
         "a_section_added_later": {"x": 1},
     }
+
+
+def set_dentist(r, counters):
+    r["counters"] = {k: v for k, v in r["counters"].items() if not k.startswith("dentist")}
+    r["counters"].update(counters)
 
 
 def doctor(change):
@@ -73,6 +93,20 @@ CASES = [
         dict(s, cash_earned=min(s["cash_earned"], 300)) for s in r["balance"]])), 0,
      "FAIL  economy: nothing collected in game hour(s) 2"),
     ("no log figures", doctor(lambda r: r.pop("log_repeats")), 0, "FAIL  log"),
+    ("an error once", doctor(lambda r: r["log_repeats"].append(
+        {"level": "error", "template": "save # unreadable", "count": 1, "first_hour": 1})), 0,
+     "FAIL  errors: 1x \"save # unreadable\""),
+    ("no dentist game in two hours", doctor(lambda r: set_dentist(r, {})), 0, "FAIL  dentist: no game was taken"),
+    ("trips came back without a result", doctor(lambda r: set_dentist(r, dentist_counters(25, 20, 2))), 0,
+     "FAIL  dentist: 25 games, 20 won, 2 left unfinished; 3 came back"),
+    ("no game left unfinished", doctor(lambda r: set_dentist(r, dentist_counters(25, 24, 0))), 0,
+     "FAIL  dentist: 25 games, 24 won, 0 left unfinished; both ends"),
+    ("none won", doctor(lambda r: set_dentist(r, dentist_counters(25, 0, 24))), 0, "both ends should be there"),
+    ("a stay too long", doctor(lambda r: r["counters"].update(dentist_longest_stay_seconds=61)), 0,
+     "FAIL  dentist: the longest stay 61 s"),
+    ("a complaint never drawn in many games",
+     doctor(lambda r: set_dentist(r, dentist_counters(120, 105, 15, missing=(COMPLAINTS[-1],)))), 0,
+     f"FAIL  dentist: complaint(s) {COMPLAINTS[-1]} never drawn in 120 games"),
 ]
 
 
@@ -108,9 +142,17 @@ short.update(game_seconds=1800.0, memory=[s for s in short["memory"] if s["time"
 short.pop("pools_first_hour")
 for r in short["log_repeats"]:
     r.pop("first_hour")
+# And with few dentist games, neither both ends nor a complaint the draw has not reached yet fail.
+set_dentist(short, dentist_counters(5, 5, 0, missing=tuple(COMPLAINTS[5:])))
 code, out = run(short, 0, "1800")
-if code != 0 or out.count("----") != 4:
-    failures.append(f"the short report: expected a pass with 4 checks not judged, got exit {code}:\n{out}")
+if code != 0 or out.count("----") != 6:
+    failures.append(f"the short report: expected a pass with 6 checks not judged, got exit {code}:\n{out}")
+
+# A run that ends in the dentist scene, with no game finished yet, after a short stay.
+set_dentist(short, dentist_counters(1, 0, 0, longest=9, missing=tuple(COMPLAINTS[1:])))
+code, out = run(short, 0, "1800")
+if code != 0 or "dentist: 1 games, 0 won, 0 left" not in out:
+    failures.append(f"a run ending during its first trip: expected a pass, got exit {code}:\n{out}")
 
 code, out = run("not a report", 0)
 if code != 2:
