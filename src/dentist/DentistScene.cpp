@@ -229,18 +229,6 @@ void PopAnimator(GameObject* go, const char* state) {
     a->AddState(Pose("Shown", 1.0f, true, P::localScale, glm::vec3(0.0f)));
 }
 
-engine::Image* DimmedPanel(const PlacedDef& def, Transform* parent) {
-    GameObject* panel = engine::CreateUIObject(def.name, parent);
-    panel->SetActive(false);
-    RectTransform::Of(panel)->Stretch();
-    auto* dim = panel->AddComponent<engine::Image>();
-    dim->set_color({0.0f, 0.0f, 0.0f, 0.55f});
-    Menu::AddTo(panel);
-    engine::Image* body = Picture("Body", panel->transform(), def.sprite, def.position, def.size, true);
-    body->preserveAspect = false;
-    return body;
-}
-
 engine::Button* PanelCloseButton(const ButtonDef& def, Transform* body, GameObject* panel) {
     GameObject* holder = engine::CreateUIObject("CloseButtonHolder", body);
     RectTransform::Of(holder, {1.0f, 1.0f}, {0.5f, 0.5f}, {0, 0}, def.size);

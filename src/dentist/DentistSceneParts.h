@@ -48,10 +48,6 @@ void PopAnimator(engine::GameObject* go, const char* state);
 // that misses the screen's controls.
 engine::GameObject* ScreenCanvas(const DentistSceneData& d);
 engine::Image* Backdrop(const DentistSceneData& d, engine::Transform* parent);
-// A panel shown over the treatment, hidden under `parent` until it is opened: a dimmed screen
-// that takes every touch meant for the treatment (a menu the menu manager opens and closes), and
-// its card `def` on it. The card is returned; its object's parent is the panel.
-engine::Image* DimmedPanel(const PlacedDef& def, engine::Transform* parent);
 // A panel's close button in the top-right corner of its `body`, hidden until the panel is done;
 // it closes `panel` through the running treatment's menus.
 engine::Button* PanelCloseButton(const ButtonDef& def, engine::Transform* body, engine::GameObject* panel);

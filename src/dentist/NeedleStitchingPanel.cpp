@@ -24,20 +24,13 @@ using engine::GameObject;
 
 namespace {
 
-// A state that eases from `from` to `from + by` (offsets from rest) and holds there.
-engine::AnimatorState EaseTo(std::string name, float length, AnimatedProperty p, glm::vec3 from, glm::vec3 by) {
-    engine::AnimatorState s{std::move(name), length, false, {}, {}};
-    s.channels.push_back({{}, p, from, by, 0.25f, 0.0f});
-    return s;
-}
-
 // The wound draws together a little with every stitch.
 void WoundAnimator(GameObject* wound) {
     auto* a = wound->AddComponent<engine::Animator>();
     a->AddState(Pose("Empty", 1.0f, true, AnimatedProperty::localScale, glm::vec3(0.0f)));
     const char* states[] = {"FirstStich", "SecondStich", "ThirdStich"};
     for (int i = 0; i < 3; ++i)
-        a->AddState(EaseTo(states[i], 0.25f, AnimatedProperty::localScale, glm::vec3(0, -0.25f * i, 0), glm::vec3(0, -0.25f, 0)));
+        a->AddState(Slide(states[i], 0.25f, AnimatedProperty::localScale, glm::vec3(0, -0.25f * i, 0), glm::vec3(0, -0.25f, 0)));
     a->set_defaultState("Empty");
 }
 
@@ -96,7 +89,7 @@ void AddWoundLooks(const NeedleStitchingDef& def, HoldItemOverItem* needleTool) 
 
 GameObject* BuildNeedleStitchingPanel(const NeedleStitchingDef& def, engine::Transform* parent, HoldItemOverItem* needleTool) {
     // A press anywhere on the panel (its card or the dim round it) leads the needle.
-    engine::Transform* bt = DimmedPanel(def.panel, parent)->transform();
+    engine::Transform* bt = ModalPanel(def.panel, parent)->transform();
     GameObject* panel = bt->parent()->gameObject();
 
     // The wound and its threads turn together to the wound's angle.
