@@ -74,17 +74,18 @@ void ReportFrames(benchmark::State& state, const std::vector<double>& ms, SdlBac
     state.counters["ui"] = backend.drawnUiElements();
 }
 
-void BM_SdlDentistFrame(benchmark::State& state) {
+// A new game's assets and content on an empty save in `data`, and a window of the case's size
+// (its two arguments) with pacing off; nothing when either cannot be had (the case is skipped).
+std::unique_ptr<SdlBackend> OpenGame(benchmark::State& state, const std::filesystem::path& data) {
     Log::SetConsole(false);
     Forget();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl-dentist";
     std::filesystem::remove_all(data);
     PlayerPrefs::Open(data);
     Random::InitState(3);
     std::string error;
     if (!wardwalk::LoadGameAssets(&error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
     wardwalk::RegisterGameContent();
     auto backend = std::make_unique<SdlBackend>();
@@ -93,9 +94,16 @@ void BM_SdlDentistFrame(benchmark::State& state) {
     o.height = static_cast<int>(state.range(1));
     if (!backend->Init(o, &error)) {
         state.SkipWithError(("no window: " + error).c_str());
-        return;
+        return nullptr;
     }
     backend->set_pacing(false);
+    return backend;
+}
+
+void BM_SdlDentistFrame(benchmark::State& state) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl-dentist";
+    std::unique_ptr<SdlBackend> backend = OpenGame(state, data);
+    if (!backend) return;
     SceneManager::LoadScene(wardwalk::kGameScene);
     for (int i = 0; i < 30; ++i) backend->RunFrame();
     LevelManager::set_forcedComplaint(LevelManager::T_BrushTooth);
@@ -167,27 +175,9 @@ bool Settled(const DentistGame::ScrollRectSnapController* s) {
 // The standalone dentist game's character selection, settled and idle, over the hospital it
 // covers: what a frame costs while a person looks at the carousel.
 void BM_SdlCharacterSelectFrame(benchmark::State& state) {
-    Log::SetConsole(false);
-    Forget();
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "wardwalk-bench-sdl-select";
-    std::filesystem::remove_all(data);
-    PlayerPrefs::Open(data);
-    Random::InitState(3);
-    std::string error;
-    if (!wardwalk::LoadGameAssets(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    wardwalk::RegisterGameContent();
-    auto backend = std::make_unique<SdlBackend>();
-    BackendOptions o;
-    o.width = static_cast<int>(state.range(0));
-    o.height = static_cast<int>(state.range(1));
-    if (!backend->Init(o, &error)) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    backend->set_pacing(false);
+    std::unique_ptr<SdlBackend> backend = OpenGame(state, data);
+    if (!backend) return;
     DentistScenario::set_enabled(true);
     SceneManager::LoadScene(wardwalk::kGameScene);
     auto* snap = [&]() -> DentistGame::ScrollRectSnapController* {

@@ -85,6 +85,13 @@ protected:
         }
     }
     static void Step(int n = 1) { testing_support::StepFrames(n); }
+    // The screen gone, and the unlock list stored as given (nullptr: none, a fresh install).
+    static void Store(const char* stored) {
+        engine::SceneManager::UnloadSceneAsync(DentistGame::kCharacterSelectScene);
+        Step(5);
+        engine::PlayerPrefs::DeleteKey(OrchidGlobalVariables::kCharacterKey);
+        if (stored) engine::PlayerPrefs::SetString(OrchidGlobalVariables::kCharacterKey, stored);
+    }
     // Until it stands on a character, and one frame more (the sizes follow a frame behind).
     bool Settle(int limit = 600) {
         Step();
@@ -250,10 +257,7 @@ TEST_F(CharacterSelectTest, TheRowOpensSettledOnTheNewestOpenPatient) {
     auto active = [](const engine::ObjectRef<GameObject>& b) { return b->GetComponent<engine::Button>()->interactable(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "fresh");
-        engine::SceneManager::UnloadSceneAsync(DentistGame::kCharacterSelectScene);
-        Step(5);
-        engine::PlayerPrefs::DeleteKey(OrchidGlobalVariables::kCharacterKey);
-        if (c.stored) engine::PlayerPrefs::SetString(OrchidGlobalVariables::kCharacterKey, c.stored);
+        Store(c.stored);
         engine::SceneManager::LoadScene(DentistGame::kCharacterSelectScene, engine::LoadSceneMode::Additive);
         Step();  // the first frame drawn
         lsm = LevelSelectManager::lsm();
@@ -364,10 +368,7 @@ TEST_F(CharacterSelectTest, TheScreensLocksAndTheUnlockAfterATreatmentReadTheLis
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "fresh");
-        engine::SceneManager::UnloadSceneAsync(DentistGame::kCharacterSelectScene);
-        Step(5);
-        engine::PlayerPrefs::DeleteKey(OrchidGlobalVariables::kCharacterKey);
-        if (c.stored) engine::PlayerPrefs::SetString(OrchidGlobalVariables::kCharacterKey, c.stored);
+        Store(c.stored);
         Open();
         EXPECT_EQ(OrchidGlobalVariables::characterLocks.size(), 10u);
         EXPECT_EQ(OrchidGlobalVariables::lastUnlockedCharacterIndex, c.newest);
