@@ -157,7 +157,8 @@ void BuildCharacterSelectScene(const DentistSceneData& d) {
     done->AddComponent<engine::Image>()->set_color({0.0f, 0.0f, 0.0f, 0.45f});
     engine::Image* panel = Picture("Body", done->transform(), "popup_panel", {0, 0}, {560, 320}, true);
     panel->preserveAspect = false;
-    Label("Text", panel->transform(), c.doneText, {0, 45}, {520, 60}, 32, {0.2f, 0.25f, 0.35f, 1});
+    // The saying is the card's headline, in its band (under it the band stood empty).
+    Label("Text", panel->transform(), c.doneText, {0, 116}, {520, 56}, 32, kBandTitle);
     engine::Button* next = MakeButton(c.nextPatient, panel->transform());
     next->onClick.AddListener([] {
         if (LevelSelectManager* m = LevelSelectManager::lsm()) m->NextPatient();

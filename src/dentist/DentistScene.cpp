@@ -143,7 +143,7 @@ GameObject* Dialog(const PopupDef& def, Transform* popups, std::map<std::string,
     panel->preserveAspect = false;
     panel->set_cornerRadius(ArtExists(def.sprite) ? 0.0f : 28.0f);
     // The title sits in the card's band, the text in its body above the buttons.
-    Label("Title", panel->transform(), def.title, {0, def.size.y * 0.5f - 44.0f}, {def.size.x - 40, 56}, 34, {0.2f, 0.25f, 0.35f, 1});
+    Label("Title", panel->transform(), def.title, {0, def.size.y * 0.5f - 44.0f}, {def.size.x - 40, 56}, 34, kBandTitle);
     Label("Text", panel->transform(), def.text, {0, def.size.y * 0.1f}, {def.size.x - 40, 90}, 26, {0.3f, 0.35f, 0.45f, 1});
     Menu::AddTo(dialog);
     for (const ButtonDef& b : def.buttons) buttons[b.name] = MakeButton(b, panel->transform());

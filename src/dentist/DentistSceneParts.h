@@ -26,6 +26,9 @@ class HoldItemOverItem;
 
 namespace DentistGame::parts {
 
+// A dialog card's title stands on its saturated blue band: white reads there, dark ink does not.
+inline constexpr glm::vec4 kBandTitle{1.0f, 1.0f, 1.0f, 1.0f};
+
 engine::Image* Picture(const std::string& name, engine::Transform* parent, const std::string& sprite, glm::vec2 pos,
                        glm::vec2 size, bool hit = false, glm::vec4 tint = glm::vec4(1.0f));
 engine::GameObject* Holder(const std::string& name, engine::Transform* parent, glm::vec2 pos = {0, 0}, glm::vec2 size = {0, 0});

@@ -42,7 +42,7 @@ engine::Image* PopupPanel(const std::string& name, Transform* popups, glm::vec2 
     engine::Image* panel = Picture("Body", popup->transform(), "popup_panel", {0, 0}, size, true);
     panel->preserveAspect = false;
     panel->set_cornerRadius(ArtExists("popup_panel") ? 0.0f : 28.0f);
-    Label("Title", panel->transform(), title, {0, size.y * 0.5f - 46.0f}, {size.x - 40, 56}, 34, kTitle);
+    Label("Title", panel->transform(), title, {0, size.y * 0.5f - 46.0f}, {size.x - 40, 56}, 34, kBandTitle);
     Menu::AddTo(popup);
     popup->SetActive(false);
     return panel;
