@@ -5,7 +5,6 @@
 
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/LevelManager.h"
-#include "dentist/Menu.h"
 #include "dentist/MouthBacteria.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/DentistSceneParts.h"

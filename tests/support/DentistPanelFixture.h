@@ -41,11 +41,11 @@ protected:
     }
     void TapAt(glm::vec2 at) {
         hand.JumpTo(at);
-        Step(2);
+        Step();
         hand.Press();
-        Step(2);
+        Step();
         hand.Release();
-        Step(2);
+        Step();
     }
 };
 
