@@ -568,7 +568,10 @@ void BuildDentistScene(const DentistSceneData& d) {
     for (engine::Button* b : {previousPhase, nextPhase})
         if (b) b->gameObject()->SetActive(false);
 
-    GameObject* popups = Holder("PopUps", rt, {0, 0}, d.referenceSize);
+    // The popups fill the whole screen, whatever its shape, so a panel's dim covers every edge and
+    // the treatment's buttons (quit, settings) under it; the panels themselves sit round the middle.
+    GameObject* popups = engine::CreateUIObject("PopUps", rt);
+    RectTransform::Of(popups)->Stretch();
     if (const PopupDef* q = d.popup("QuitDialog")) {
         std::map<std::string, engine::Button*> buttons;
         GameObject* dialog = Dialog(*q, popups->transform(), buttons);

@@ -5,7 +5,6 @@
 
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/LevelManager.h"
-#include "dentist/Menu.h"
 #include "dentist/MouthBacteria.h"
 #include "dentist/OrchidMenuManager.h"
 #include "dentist/DentistSceneParts.h"
@@ -79,15 +78,8 @@ void BuildSubTools(const DentistSceneData& d, engine::Transform* body, glm::vec2
 GameObject* BuildMouthBacteriaPanel(const DentistSceneData& d, engine::Transform* parent, HoldItemOverItem* mirror) {
     const MouthBacteriaDef& def = *d.mouthBacteria;
     const std::string& doneSprite = d.doneSprite;
-    // A dimmed screen behind the panel takes every touch meant for the treatment.
-    GameObject* panel = engine::CreateUIObject(def.panel.name, parent);
-    panel->SetActive(false);
-    engine::RectTransform::Of(panel)->Stretch();
-    auto* dim = panel->AddComponent<engine::Image>();
-    dim->set_color({0.0f, 0.0f, 0.0f, 0.55f});
-    Menu::AddTo(panel);
-    engine::Image* body = Picture("Body", panel->transform(), def.panel.sprite, def.panel.position, def.panel.size, true);
-    body->preserveAspect = false;
+    engine::Image* body = ModalPanel(def.panel, parent);
+    GameObject* panel = body->transform()->parent()->gameObject();
     engine::Transform* bt = body->transform();
 
     // The hunt: the dark mouth, the light over it, and the bacteria drawn above the light (so a

@@ -9,24 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "support/FrameSteps.h"
-#include "support/HospitalGameFixture.h"
+#include "support/DentistPanelFixture.h"
 #include "dentist/BonePuzzle.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
-#include "framework/SceneSplash.h"
-#include "game/AutoPlayer.h"
 #include "game/DentistAutoPlayer.h"
-#include "game/GameScenes.h"
 #include "game/PointerHand.h"
-#include "game/Scene_Game.h"
 #include "platform/Animator.h"
 #include "platform/AudioManager.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
 #include "platform/Transform.h"
 #include "platform/ui/Button.h"
 
@@ -43,55 +36,28 @@ int CountLogged(std::string_view line) {
     return n;
 }
 
-class BonePuzzleTest : public testing_support::HospitalGameTest {
+class BonePuzzleTest : public testing_support::DentistPanelTest {
 protected:
-    std::optional<bool> result;
-    PointerHand hand;
-
     void SetUp() override {
-        SceneSplash::ResetForTests();
-        engine::Input::Reset();
         engine::Log::StartCapture();
-        HospitalGameTest::SetUp();
+        DentistPanelTest::SetUp();
     }
     void TearDown() override {
-        HospitalGameTest::TearDown();
-        SceneSplash::ResetForTests();
-        LevelManager::set_forcedComplaint(-1);
-        AutoPlayer::set_enabled(false);
-        AutoPlayer::ResetForTests();
-        engine::Input::Reset();
+        DentistPanelTest::TearDown();
         engine::Log::StopCapture();
-    }
-    void Start() override {
-        wardwalk::RegisterGameContent();
-        HospitalGameTest::Start();
-        ASSERT_NE(Scene_Game::GetInstance(), nullptr);
-    }
-    static void Step(int n = 1) { testing_support::StepFrames(n); }
-    template <typename Pred>
-    static bool StepUntil(Pred pred, int limit) {
-        return testing_support::StepFramesUntil(pred, limit);
     }
 
     // The treatment of complaint 9 up to its open puzzle: the automatic player opens the mouth and
-    // drops the X-ray tool on the cracked tooth, then the test takes the pointer.
+    // drops the X-ray tool on the cracked tooth, then the test takes the pointer (before its hand
+    // turns to the pieces).
     BonePuzzleManager* OpenPanel() {
-        engine::Random::InitState(5);
-        LevelManager::set_forcedComplaint(LevelManager::T_XRay);
-        Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [this](bool ok) { result = ok; });
-        EXPECT_TRUE(StepUntil([] { return LevelManager::levelManager() != nullptr; }, 600));
-        auto* autoHand = GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
-        const bool shown = StepUntil(
-            [autoHand] {
+        OpenWithAutoPlayer(
+            LevelManager::T_XRay, 5,
+            [](const DentistAutoPlayer& autoHand) {
                 BonePuzzleManager* gm = BonePuzzleManager::bonePuzzleManager();
-                return gm && gm->gameObject()->activeInHierarchy() && !autoHand->hand().held();
+                return gm && gm->gameObject()->activeInHierarchy() && !autoHand.hand().held();
             },
-            60 * 30);
-        EXPECT_TRUE(shown) << "the X-ray tool never opened its puzzle";
-        // Before its hand turns to the pieces.
-        GameObject::Destroy(autoHand->gameObject());
-        Step(30);  // the panel pops in
+            "the X-ray tool's puzzle");
         EXPECT_TRUE(BonePuzzleManager::bonePuzzleManager()->gameStarted);
         EXPECT_EQ(BonePuzzleManager::points(), 0);
         return BonePuzzleManager::bonePuzzleManager();
@@ -132,23 +98,13 @@ protected:
         hand.Release();
         Step();
     }
-    void Tap(GameObject* go) {
-        hand.JumpTo(At(go));
-        Step();
-        hand.Press();
-        Step();
-        hand.Release();
-        Step();
-    }
     static float Scale() { return DentistGame::CanvasScaleOf(BonePuzzleManager::bonePuzzleManager()->gameObject()); }
 };
 
 // The X-ray viewer's window shows the X-ray picture of the mouth laid exactly over the mouth,
 // wherever the tool is: resting in the bar, or carried over the teeth.
 TEST_F(BonePuzzleTest, TheViewersPictureStaysOverTheMouthWhileTheToolMoves) {
-    engine::Random::InitState(5);
-    LevelManager::set_forcedComplaint(LevelManager::T_XRay);
-    Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [this](bool ok) { result = ok; });
+    StartTreatment(LevelManager::T_XRay, 5);
     auto* autoHand = GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
     ASSERT_TRUE(StepUntil([] { return LevelManager::levelManager() && LevelManager::levelManager()->mouthOpen(); }, 60 * 20));
     GameObject* xray = GameObject::Find("XRay");

@@ -8,23 +8,16 @@
 #include <set>
 #include <vector>
 
-#include "support/FrameSteps.h"
-#include "support/HospitalGameFixture.h"
+#include "support/DentistPanelFixture.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
 #include "dentist/MagicPotion.h"
 #include "dentist/SmallTools.h"
-#include "framework/SceneSplash.h"
-#include "game/AutoPlayer.h"
 #include "game/DentistAutoPlayer.h"
-#include "game/GameScenes.h"
 #include "game/PointerHand.h"
-#include "game/Scene_Game.h"
 #include "platform/AudioManager.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
 #include "platform/Transform.h"
 #include "platform/ui/Button.h"
 
@@ -38,53 +31,18 @@ using DentistGame::MagicPotionManager;
 using DentistGame::PotionScript;
 using engine::GameObject;
 
-class MagicPotionTest : public testing_support::HospitalGameTest {
+class MagicPotionTest : public testing_support::DentistPanelTest {
 protected:
-    std::optional<bool> result;
-    PointerHand hand;
-
-    void SetUp() override {
-        SceneSplash::ResetForTests();
-        engine::Input::Reset();
-        HospitalGameTest::SetUp();
-    }
-    void TearDown() override {
-        HospitalGameTest::TearDown();
-        SceneSplash::ResetForTests();
-        LevelManager::set_forcedComplaint(-1);
-        AutoPlayer::set_enabled(false);
-        AutoPlayer::ResetForTests();
-        engine::Input::Reset();
-    }
-    void Start() override {
-        wardwalk::RegisterGameContent();
-        HospitalGameTest::Start();
-        ASSERT_NE(Scene_Game::GetInstance(), nullptr);
-    }
-    static void Step(int n = 1) { testing_support::StepFrames(n); }
-    template <typename Pred>
-    static bool StepUntil(Pred pred, int limit) {
-        return testing_support::StepFramesUntil(pred, limit);
-    }
-
     // The treatment of complaint 10 up to its open potion panel: the automatic player opens the
     // mouth and taps the spray, then the test takes the pointer.
     MagicPotionManager* OpenPanel(int seed = 5) {
-        engine::Random::InitState(static_cast<std::uint32_t>(seed));
-        LevelManager::set_forcedComplaint(LevelManager::T_BadBreath);
-        Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [this](bool ok) { result = ok; });
-        EXPECT_TRUE(StepUntil([] { return LevelManager::levelManager() != nullptr; }, 600));
-        auto* autoHand = GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
-        const bool shown = StepUntil(
-            [] {
+        OpenWithAutoPlayer(
+            LevelManager::T_BadBreath, static_cast<std::uint32_t>(seed),
+            [](const DentistAutoPlayer&) {
                 MagicPotionManager* gm = MagicPotionManager::magicPotionManager();
                 return gm && gm->gameObject()->activeInHierarchy() && gm->firstTimeStarted;
             },
-            60 * 30);
-        EXPECT_TRUE(shown) << "the spray never opened the potion panel";
-        GameObject::Destroy(autoHand->gameObject());
-        engine::Input::Reset();
-        Step(30);  // the panel pops in
+            "the spray's potion panel");
         return MagicPotionManager::magicPotionManager();
     }
     static std::vector<PotionScript*> Missions(MagicPotionManager* gm) {
@@ -131,16 +89,6 @@ protected:
         ASSERT_TRUE(CarryIntoBlender(gm, bottle)) << "bottle " << bottle->potionIndex << " never poured";
         hand.Release();
         Step();
-    }
-    void TapButton(GameObject* go) {
-        glm::vec2 at;
-        ASSERT_TRUE(PointerHand::ScreenCentre(go, at));
-        hand.JumpTo(at);
-        Step(2);
-        hand.Press();
-        Step(2);
-        hand.Release();
-        Step(2);
     }
     // Until the panel takes bottles again (a pour or a spoiled brew has run its course) and every
     // bottle is back on the shelf.
@@ -288,14 +236,14 @@ TEST_F(MagicPotionTest, TheMakerButtonCompletesTheGame) {
     // The maker does nothing while a bottle pours, and its button stays for later.
     ASSERT_TRUE(CarryIntoBlender(gm, Bottle(gm, kinds[0])));
     hand.Release();
-    TapButton(gm->makePotionAutomaticallyButton.get());
+    Tap(gm->makePotionAutomaticallyButton.get());
     EXPECT_FALSE(gm->makingPotionAutomatically);
     EXPECT_TRUE(gm->makePotionAutomaticallyButton->activeInHierarchy());
     ASSERT_TRUE(Settle(gm));
     ASSERT_EQ(Ticked(gm), 2);
 
     const std::vector<int> wanted = Kinds(gm);
-    TapButton(gm->makePotionAutomaticallyButton.get());
+    Tap(gm->makePotionAutomaticallyButton.get());
     EXPECT_TRUE(gm->makingPotionAutomatically);
     EXPECT_FALSE(gm->makePotionAutomaticallyButton->activeSelf());
     EXPECT_FALSE(gm->closeButton->interactable());
@@ -317,7 +265,7 @@ TEST_F(MagicPotionTest, TheMakerButtonCompletesTheGame) {
     EXPECT_FALSE(LevelManager::levelManager()->projectData[LevelManager::T_BadBreath].isDone)
         << "the potion only charges the spray; the breath is still to treat";
 
-    TapButton(gm->closeButton->gameObject());
+    Tap(gm->closeButton->gameObject());
     ASSERT_TRUE(StepUntil([gm] { return !gm->gameObject()->activeSelf(); }, 120));
     // The spray now works as any tool: the automatic player finishes the treatment with it.
     GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
@@ -334,14 +282,14 @@ TEST_F(MagicPotionTest, ClosedHalfMadeThePanelKeepsItsBrew) {
     const std::vector<int> kinds = Kinds(gm);
     Pour(gm, Bottle(gm, kinds[0]));
     ASSERT_TRUE(Settle(gm));
-    TapButton(gm->closeButton->gameObject());
+    Tap(gm->closeButton->gameObject());
     ASSERT_TRUE(StepUntil([gm] { return !gm->gameObject()->activeSelf(); }, 120));
 
     HoldItemOverItem* spray = gm->item.get();
     auto* click = spray->GetComponent<ClickItem>();
     EXPECT_TRUE(click->enabled());
     EXPECT_FALSE(spray->GetComponent<ItemDragScript>()->enabled());
-    TapButton(spray->gameObject());
+    Tap(spray->gameObject());
     ASSERT_TRUE(StepUntil([gm] { return gm->gameObject()->activeInHierarchy(); }, 60));
     Step(30);
     EXPECT_EQ(Kinds(gm), kinds);

@@ -8,22 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "support/FrameSteps.h"
-#include "support/HospitalGameFixture.h"
+#include "support/DentistPanelFixture.h"
 #include "dentist/DentistSceneData.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/LevelManager.h"
 #include "dentist/MouthBacteria.h"
 #include "framework/MessageSystem.h"
-#include "framework/SceneSplash.h"
-#include "game/AutoPlayer.h"
 #include "game/DentistAutoPlayer.h"
-#include "game/GameScenes.h"
 #include "game/PointerHand.h"
-#include "game/Scene_Game.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/Transform.h"
@@ -38,55 +31,20 @@ using DentistGame::LevelManager;
 using DentistGame::MouthBacteriaItemGameManager;
 using engine::GameObject;
 
-class MouthBacteriaTest : public testing_support::HospitalGameTest {
+class MouthBacteriaTest : public testing_support::DentistPanelTest {
 protected:
-    std::optional<bool> result;
-    PointerHand hand;
-
-    void SetUp() override {
-        SceneSplash::ResetForTests();
-        engine::Input::Reset();
-        HospitalGameTest::SetUp();
-    }
-    void TearDown() override {
-        HospitalGameTest::TearDown();
-        SceneSplash::ResetForTests();
-        LevelManager::set_forcedComplaint(-1);
-        AutoPlayer::set_enabled(false);
-        AutoPlayer::ResetForTests();
-        engine::Input::Reset();
-    }
-    void Start() override {
-        wardwalk::RegisterGameContent();
-        HospitalGameTest::Start();
-        ASSERT_NE(Scene_Game::GetInstance(), nullptr);
-    }
-    static void Step(int n = 1) { testing_support::StepFrames(n); }
-    template <typename Pred>
-    static bool StepUntil(Pred pred, int limit) {
-        return testing_support::StepFramesUntil(pred, limit);
-    }
-
     // The treatment of complaint 24 up to its open panel: the automatic player opens the mouth and
     // puts the mirror on its spot, then the test takes the pointer.
     MouthBacteriaItemGameManager* OpenPanel(uint32_t seed = 3) {
-        engine::Random::InitState(seed);
-        LevelManager::set_forcedComplaint(LevelManager::T_Window);
-        Scene_Game::GetInstance()->StartMiniGame(MiniGameType::dentist, [this](bool ok) { result = ok; });
-        EXPECT_TRUE(StepUntil([] { return LevelManager::levelManager() != nullptr; }, 600));
-        auto* autoHand = GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
         // Until its hand has let the mirror go and turns to the panel's first sub-game.
-        const bool shown = StepUntil(
-            [autoHand] {
+        OpenWithAutoPlayer(
+            LevelManager::T_Window, seed,
+            [](const DentistAutoPlayer& autoHand) {
                 auto* gm = MouthBacteriaItemGameManager::gameManager();
                 return gm && gm->gameObject()->activeInHierarchy() && gm->inited() &&
-                       (autoHand->doing() == "light" || autoHand->doing() == "grab") && !autoHand->hand().held();
+                       (autoHand.doing() == "light" || autoHand.doing() == "grab") && !autoHand.hand().held();
             },
-            60 * 30);
-        EXPECT_TRUE(shown) << "the mirror never opened its panel; the hand: " << autoHand->doing() << ", panel "
-                           << (MouthBacteriaItemGameManager::gameManager() != nullptr);
-        GameObject::Destroy(autoHand->gameObject());
-        Step(30);  // the panel pops in
+            "the mirror's panel");
         return MouthBacteriaItemGameManager::gameManager();
     }
     static std::vector<Bacteria*> AllBacteria(MouthBacteriaItemGameManager* gm) {
@@ -108,17 +66,8 @@ protected:
         Light()->transform()->set_position(root->transform()->position() + glm::vec3(0.0f, -5000.0f, 0.0f));
         Step(3);
     }
-    void TapOn(Bacteria* b) {
-        glm::vec2 at;
-        // The bacterium's own place: its picture may be squashed to nothing.
-        ASSERT_TRUE(PointerHand::ScreenCentre(b->gameObject(), at));
-        hand.JumpTo(at);
-        Step();
-        hand.Press();
-        Step();
-        hand.Release();
-        Step();
-    }
+    // The bacterium's own place: its picture may be squashed to nothing.
+    void TapOn(Bacteria* b) { Tap(b->gameObject()); }
     static std::string Count(MouthBacteriaItemGameManager* gm) { return gm->bacteriasNumberHolder->text(); }
 
     void Squash(MouthBacteriaItemGameManager* gm, std::size_t n) {
@@ -163,15 +112,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return result.has_value(); }, 60 * 20));
         EXPECT_TRUE(*result);
     }
-    void Close(MouthBacteriaItemGameManager* gm) {
-        glm::vec2 at;
-        ASSERT_TRUE(PointerHand::ScreenCentre(gm->closeButtonFinishedAnimationHolder.get(), at));
-        hand.JumpTo(at);
-        Step();
-        hand.Press();
-        Step();
-        hand.Release();
-    }
+    void Close(MouthBacteriaItemGameManager* gm) { Tap(gm->closeButtonFinishedAnimationHolder.get()); }
 };
 
 // Out of the light a bacterium takes no tap; under it, it does; once the light has moved on it
