@@ -260,6 +260,14 @@ BuiltTargets BuildTargets(const DentistSceneData& d, const std::vector<TargetDef
     return out;
 }
 
+// A tool's check mark in the bar, on its upper right, hidden until all its spots are finished.
+GameObject* DoneMark(const DentistSceneData& d, const ToolDef& def, GameObject* go) {
+    engine::Image* mark = Picture("DoneMark", go->transform(), d.doneSprite, {def.size.x * 0.35f, def.size.y * 0.35f}, {54, 54});
+    PopAnimator(mark->gameObject(), "ItemDoneAnimation");
+    mark->gameObject()->SetActive(false);
+    return mark->gameObject();
+}
+
 // A taping tool: its hint board (its own picture on a card) and the tap hint over it.
 void BuildTapingTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& def, GameObject* go, BuiltTargets& targets) {
     auto* tool = go->AddComponent<TapingItem>();
@@ -293,6 +301,7 @@ void BuildTapingTool(const DentistSceneData& d, const ItemDef& item, const ToolD
     tool->tutorialObjectHolder = board->gameObject();
     tool->tutorialImageHolder = pic;
     tool->thisItemTutorialImage = pic->sprite();
+    tool->finishedUsingItemMarkHolder = DoneMark(d, def, go);
     for (const std::string& name : def.targets)
         if (auto it = targets.byName.find(name); it != targets.byName.end()) {
             tool->allTargetItems.push_back(it->second);
@@ -375,10 +384,7 @@ void BuildTool(const DentistSceneData& d, const ItemDef& item, const ToolDef& de
     // A tool that fades or shrinks needs one picture per spot; without them it only works them.
     if ((tool->fadeout || tool->scale) && tool->allFadeoutImages.size() != tool->allTargetItems.size()) tool->allFadeoutImages.clear();
     if (!def.particle.empty()) Particles(go->transform(), def.particle, 8, 22.0f);
-    engine::Image* mark = Picture("DoneMark", go->transform(), d.doneSprite, {def.size.x * 0.35f, def.size.y * 0.35f}, {54, 54});
-    PopAnimator(mark->gameObject(), "ItemDoneAnimation");
-    mark->gameObject()->SetActive(false);
-    tool->finishedUsingItemMarkHolder = mark->gameObject();
+    tool->finishedUsingItemMarkHolder = DoneMark(d, def, go);
     tools[def.name] = tool;
 }
 

@@ -10,7 +10,6 @@
 #include "dentist/SideTools.h"
 #include "dentist/ToolHelpers.h"
 #include "dentist/UIParticle.h"
-#include "dentist/VideoItem.h"
 #include "platform/Animator.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -526,38 +525,18 @@ void HoldItemOverItem::DisableMovementAfter(float seconds) { StartCoroutine(Disa
 
 engine::Routine HoldItemOverItem::DisableMovementRoutine(float seconds) {
     if (seconds > 0.0f) co_await engine::WaitForSeconds{seconds};
-    auto off = [](engine::GameObject* go) {
-        if (go)
-            if (auto* d = go->GetComponent<ItemDragScript>()) d->set_enabled(false);
-    };
-    if (engine::Transform* parent = transform()->parent())
-        for (int i = 0; i < parent->childCount(); ++i) off(parent->GetChild(i)->gameObject());
-    if (LevelManager* lm = Treatment()) {
-        for (auto& o : lm->outerItems) off(o.get());
-        if (engine::GameObject* side = lm->sidetoolsHolder.get())
-            for (int i = 0; i < side->transform()->childCount(); ++i) off(side->transform()->GetChild(i)->gameObject());
-    }
+    SetMovementAround(false);
 }
 
-void HoldItemOverItem::EnableMovementForAllItems() {
-    auto on = [](engine::GameObject* go) {
-        // A locked video tool stays frozen until its video unlocks it.
-        if (!go || go->GetComponent<VideoItem>()) return;
-        if (auto* d = go->GetComponent<ItemDragScript>()) {
-            d->set_enabled(true);
-            d->returningToStartPosition = true;
-        }
-    };
-    if (engine::Transform* parent = transform()->parent())
-        for (int i = 0; i < parent->childCount(); ++i) on(parent->GetChild(i)->gameObject());
+void HoldItemOverItem::EnableMovementForAllItems() { SetMovementAround(true); }
+
+// The bar's tools (this one among them), the outer tools and the side tools; a locked video tool
+// stays frozen until its video unlocks it. The side tools fly home on their own.
+void HoldItemOverItem::SetMovementAround(bool on) {
+    tool::SetChildrenMovement(transform()->parent(), on, true);
     if (LevelManager* lm = Treatment()) {
-        for (auto& o : lm->outerItems) on(o.get());
-        if (engine::GameObject* side = lm->sidetoolsHolder.get())
-            for (int i = 0; i < side->transform()->childCount(); ++i) {
-                engine::GameObject* go = side->transform()->GetChild(i)->gameObject();
-                if (go->GetComponent<VideoItem>()) continue;  // locked side tools too
-                if (auto* d = go->GetComponent<ItemDragScript>()) d->set_enabled(true);
-            }
+        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), on, true);
+        if (engine::GameObject* side = lm->sidetoolsHolder.get()) tool::SetChildrenMovement(side->transform(), on, false);
     }
 }
 

@@ -135,6 +135,7 @@ public:
     void Start() override;
 
 private:
+    void SetMovementAround(bool on);
     ItemDragScript* drag() const;
     bool dragEnabled() const;
     bool holding() const;

@@ -11,6 +11,7 @@
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
 #include "dentist/SideTools.h"
+#include "dentist/ToolHelpers.h"
 #include "dentist/UIParticle.h"
 #include "dentist/VideoItem.h"
 #include "framework/SceneSplash.h"
@@ -422,9 +423,8 @@ engine::Routine LevelManager::ClockRoutine() {
 }
 
 void LevelManager::ActivateInnerItemsMovement() {
-    if (engine::GameObject* inner = innerItemsHolder.get())
-        for (int i = 0; i < inner->transform()->childCount(); ++i)
-            if (auto* d = inner->transform()->GetChild(i)->gameObject()->GetComponent<ItemDragScript>()) d->set_enabled(true);
+    // A tool still locked behind a video stays locked.
+    if (engine::GameObject* inner = innerItemsHolder.get()) tool::SetChildrenMovement(inner->transform(), true, false);
 }
 
 void LevelManager::DeactivateInnerItemsMovement() {

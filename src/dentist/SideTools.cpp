@@ -6,7 +6,6 @@
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/TapingItem.h"
 #include "dentist/ToolHelpers.h"
-#include "dentist/VideoItem.h"
 #include "platform/Animator.h"
 #include "platform/Counters.h"
 #include "platform/Transform.h"
@@ -107,9 +106,7 @@ engine::Routine SideTool::DisableMovementRoutine(float seconds) {
 
 void SideTool::SetMovement(bool on) {
     // A video tool's lock is its own: the work's end leaves it as its unlock left it.
-    auto each = [on](engine::GameObject* go, bool returning) {
-        if (go && (!on || !go->GetComponent<VideoItem>())) tool::SetMovement(go, on, returning);
-    };
+    auto each = [on](engine::GameObject* go, bool returning) { tool::SetMovement(go, on, returning); };
     auto children = [&](engine::GameObject* holder, bool returning) {
         if (holder)
             for (int i = 0; i < holder->transform()->childCount(); ++i) each(holder->transform()->GetChild(i)->gameObject(), returning);

@@ -190,6 +190,7 @@ engine::Routine TapingItem::Tap() {
         PlayCheckIcon("CheckIconVisible");
         LevelManager::AddPhaseQuestsCompleted();
         PlayCheckIcon("CheckIconFinished");
+        tool::PlayDoneMark(finishedUsingItemMarkHolder.get());
         engine::Log::Debug("敲击完成，打勾");
         if (lm && lm->CheckIfPhaseIsFinished()) {
             OrchidSoundManager::PlaySound("BigParticle");

@@ -70,6 +70,8 @@ public:
     glm::vec3 itemReachedScale{1.0f};
     std::string itemSound;
     engine::ObjectRef<engine::GameObject> tappingAnimationHolder;
+    // The tool's check mark in the bar, shown once every spot is finished (as a held tool's).
+    engine::ObjectRef<engine::GameObject> finishedUsingItemMarkHolder;
     // The complaint whose tool group this tool belongs to (the others' tools go at the start).
     int groupItem = -1;
 

@@ -1,11 +1,13 @@
 #pragma once
 // Small steps every dentist tool takes: play an animation its animator has, show or hide a part,
 // find a named part, and freeze or release the tools around one that is working (a tool whose drag
-// behaviour is disabled cannot be grabbed; released, it may be sent on its way home).
+// behaviour is disabled cannot be grabbed; released, it may be sent on its way home; a tool still
+// locked behind a video is never released: only its video opens it).
 #include <cstddef>
 #include <string_view>
 
 #include "dentist/ItemDragScript.h"
+#include "dentist/VideoItem.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -35,7 +37,7 @@ inline engine::GameObject* Child(engine::GameObject* go, std::string_view name) 
 }
 
 inline void SetMovement(engine::GameObject* go, bool on, bool returning) {
-    if (!go) return;
+    if (!go || (on && go->GetComponent<VideoItem>())) return;
     if (auto* d = go->GetComponent<ItemDragScript>()) {
         d->set_enabled(on);
         if (on && returning) d->returningToStartPosition = true;

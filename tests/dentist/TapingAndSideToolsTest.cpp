@@ -144,6 +144,47 @@ TEST_F(TapingTest, EachTapCountsOnceItsAnimationHasRunAndTheLastTapFinishesTheSp
     EXPECT_FALSE(h.tool->tutorialObjectHolder->activeSelf());
 }
 
+// The end of the taps thaws the tools around, the bar's, its inner holder's and the outer ones,
+// but a tool still locked behind a video stays locked; the finished tool's mark shows.
+TEST_F(TapingTest, TheLastTapLeavesVideoLockedToolsLockedAndShowsTheDoneMark) {
+    Taping h = Make(1);
+    // A treatment under way (the tools thaw through it), with the bar as its inner holder.
+    auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+    lm->treatmentTable = {13};
+    lm->DOStartGame(nullptr);
+    ASSERT_EQ(LevelManager::levelManager(), lm);
+    lm->innerItemsHolder = tools;
+    auto locked = [&](GameObject* go) {
+        go->AddComponent<VideoItem>();
+        Drag(go)->set_enabled(false);
+        return go;
+    };
+    GameObject* lockedInBar = locked(Tool("LockedTool"));
+    GameObject* outer = GameObject::Create("OuterTool");
+    outer->AddComponent<ItemDragScript>();
+    GameObject* lockedOuter = GameObject::Create("LockedOuterTool");
+    lockedOuter->AddComponent<ItemDragScript>();
+    locked(lockedOuter);
+    lm->outerItems = {outer, lockedOuter};
+    GameObject* mark = GameObject::Create("DoneMark");
+    mark->SetActive(false);
+    h.tool->finishedUsingItemMarkHolder = mark;
+    Frames(1);
+
+    Settle(h);
+    EXPECT_FALSE(Drag(outer)->enabled());
+    EXPECT_FALSE(mark->activeSelf());
+    Grab(h.go);
+    Frames(45);
+    ASSERT_TRUE(h.tool->CheckIfAllItemsAreFinished());
+    EXPECT_TRUE(Drag(other)->enabled());
+    EXPECT_TRUE(Drag(outer)->enabled());
+    EXPECT_FALSE(Drag(lockedInBar)->enabled()) << "a video tool in the bar is not unlocked by the taps' end";
+    EXPECT_FALSE(Drag(lockedOuter)->enabled()) << "nor one outside it";
+    EXPECT_TRUE(mark->activeSelf()) << "the finished tool shows its mark";
+    MessageSystem::Clear();
+}
+
 TEST_F(TapingTest, AFinishedToolIsNotGrabbedAndAFinishedSpotIsNotFlownTo) {
     Taping h = Make(1);
     Settle(h);
@@ -413,6 +454,13 @@ TEST_F(TapingToolScreen, TheTreatmentPlacesItsComplaintsTapperAndRemovesTheOther
     EXPECT_EQ(t->targetItems[0]->name(), "CrookedSpot");
     EXPECT_FALSE(t->tappingAnimationHolder->activeSelf());
     EXPECT_TRUE(t->anim->HasState("Tapper13TapingFinal"));
+    // Its check mark waits hidden in the bar, as a held tool's does.
+    GameObject* mark = t->finishedUsingItemMarkHolder.get();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->transform()->parent(), go->transform());
+    EXPECT_FALSE(mark->activeSelf());
+    ASSERT_NE(mark->GetComponent<engine::Animator>(), nullptr);
+    EXPECT_TRUE(mark->GetComponent<engine::Animator>()->HasState("ItemDoneAnimation"));
     // It sits beside the braces, at its offset from the item's place.
     GameObject* braces = GameObject::Find("Item13");
     ASSERT_NE(braces, nullptr);
