@@ -5,12 +5,14 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 
 namespace testing_support {
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RestoreHeadlessScreen();
         engine::Engine::ResetWorld();
         engine::SceneManager::ForgetBuilders();
         engine::SceneManager::SetLoadFrames(3);
@@ -20,6 +22,15 @@ protected:
     void TearDown() override {
         engine::Engine::ResetWorld();
         engine::Log::StopCapture();
+        RestoreHeadlessScreen();
+    }
+    // The screen is process-wide: a test that sizes it for a larger window must not hand that
+    // window to whichever test the shuffled order runs next.
+    static void RestoreHeadlessScreen() {
+        engine::Screen::SetSize(1280, 720);
+        engine::Screen::SetDpi(96.0f);
+        engine::Screen::SetFullScreen(false);
+        engine::Screen::TakeFullScreenRequest();
     }
     // Runs `n` frames of `dt` seconds, real time advancing with game time as when headless.
     static void Frames(int n, float dt = 1.0f / 60.0f) {

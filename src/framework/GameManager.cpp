@@ -42,6 +42,9 @@ GameManager* GameManager::Instance() {
 void GameManager::ResetForTests() {
     _this = nullptr;
     s_Pause = false;
+    // The locator installed by OnInitSound would otherwise build a fresh manager for whatever
+    // asks for the sounds next.
+    SoundManager::SetLocator(nullptr);
 }
 
 const GameManagerData& GameManager::settings() { return GameManagerData::GetInstance(); }

@@ -27,6 +27,7 @@ class SoundManagerTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        SoundManager::SetLocator(nullptr);  // a game manager made before may have left its own
         PlayerPrefs::DeleteAll();
         auto b = std::make_unique<SilentAudioBackend>();
         backend = b.get();
