@@ -1,6 +1,7 @@
 #include "dentist/HoldItemOverItem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
@@ -360,7 +361,8 @@ void HoldItemOverItem::ContactSteps(int index, float popupDelay) {
 
 void HoldItemOverItem::OnTriggerStay(engine::GameObject* other) {
     if (!holding() || justDragToAppropriatePlace) return;
-    if (rub && !(engine::Input::GetAxis("Mouse X") > 0.02f || engine::Input::GetAxis("Mouse Y") > 0.02f)) return;
+    // A rubbing tool works while it moves, whichever way: a person brushes back and forth.
+    if (rub && !(std::abs(engine::Input::GetAxis("Mouse X")) > 0.02f || std::abs(engine::Input::GetAxis("Mouse Y")) > 0.02f)) return;
     const int index = IndexOfTarget(other);
     if (index < 0) return;
     if (itemNeedsToBeDoneBeforeThisOne && !CheckIfNeededItemIsFinishedForCurrentObject(other)) {

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <unordered_map>
 
 namespace engine {
 namespace {
 
+// One lock for all of it: pictures are made on worker threads that log while the main thread
+// logs too. A line is written under the lock whole, so lines never interleave and the capture and
+// the counts never lose one.
 struct LogState {
+    std::mutex mutex;
     bool capture = false;
     bool console = true;
     LogLevel minConsole = LogLevel::info;
@@ -38,9 +43,12 @@ LogState& State() {
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
+    // The template is worked out before taking the lock, so a thread holds it only to store.
+    std::string key;
+    if (level >= LogLevel::warning) key = std::to_string(static_cast<int>(level)) + TemplateOf(text);
+    std::lock_guard lock(s.mutex);
     if (s.capture) s.captured.push_back({level, std::string(text)});
     if (level >= LogLevel::warning) {
-        std::string key = std::to_string(static_cast<int>(level)) + TemplateOf(text);
         auto it = s.repeats.find(key);
         if (it != s.repeats.end()) ++it->second;
         else if (s.repeats.size() < kMaxTemplates) s.repeats.emplace(std::move(key), 1);
@@ -61,22 +69,32 @@ void Log::Warning(std::string_view text) { Write(LogLevel::warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::error, text); }
 
 void Log::StartCapture() {
+    std::lock_guard lock(State().mutex);
     State().capture = true;
     State().captured.clear();
 }
 void Log::StopCapture() {
+    std::lock_guard lock(State().mutex);
     State().capture = false;
     State().captured.clear();
 }
-const std::vector<LogEntry>& Log::Captured() { return State().captured; }
-void Log::ClearCapture() { State().captured.clear(); }
+std::vector<LogEntry> Log::Captured() {
+    std::lock_guard lock(State().mutex);
+    return State().captured;
+}
+void Log::ClearCapture() {
+    std::lock_guard lock(State().mutex);
+    State().captured.clear();
+}
 
 bool Log::Contains(std::string_view fragment, LogLevel level) {
+    std::lock_guard lock(State().mutex);
     for (const auto& e : State().captured)
         if (e.level == level && e.text.find(fragment) != std::string::npos) return true;
     return false;
 }
 bool Log::Contains(std::string_view fragment) {
+    std::lock_guard lock(State().mutex);
     for (const auto& e : State().captured)
         if (e.text.find(fragment) != std::string::npos) return true;
     return false;
@@ -98,6 +116,7 @@ std::string Log::TemplateOf(std::string_view text) {
 
 std::vector<LogRepeat> Log::Repeats() {
     std::vector<LogRepeat> out;
+    std::lock_guard lock(State().mutex);
     for (const auto& [key, count] : State().repeats)
         out.push_back({static_cast<LogLevel>(key[0] - '0'), key.substr(1), count});
     std::sort(out.begin(), out.end(), [](const LogRepeat& a, const LogRepeat& b) {
@@ -107,11 +126,23 @@ std::vector<LogRepeat> Log::Repeats() {
     return out;
 }
 
-void Log::ResetRepeats() { State().repeats.clear(); }
+void Log::ResetRepeats() {
+    std::lock_guard lock(State().mutex);
+    State().repeats.clear();
+}
 
-void Log::SetConsole(bool on) { State().console = on; }
-void Log::SetMinimumConsoleLevel(LogLevel level) { State().minConsole = level; }
-LogLevel Log::minimumConsoleLevel() { return State().minConsole; }
+void Log::SetConsole(bool on) {
+    std::lock_guard lock(State().mutex);
+    State().console = on;
+}
+void Log::SetMinimumConsoleLevel(LogLevel level) {
+    std::lock_guard lock(State().mutex);
+    State().minConsole = level;
+}
+LogLevel Log::minimumConsoleLevel() {
+    std::lock_guard lock(State().mutex);
+    return State().minConsole;
+}
 
 std::optional<LogLevel> Log::LevelFromName(std::string_view name) {
     std::string lower;

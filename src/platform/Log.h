@@ -36,10 +36,11 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Capture keeps every line in memory until StopCapture; tests assert on it.
+    // Any thread may write and read. Capture keeps every line in memory until StopCapture; tests
+    // assert on it. Captured() is a copy taken under the log's lock.
     static void StartCapture();
     static void StopCapture();
-    static const std::vector<LogEntry>& Captured();
+    static std::vector<LogEntry> Captured();
     static bool Contains(std::string_view fragment, LogLevel level);
     static bool Contains(std::string_view fragment);
     static void ClearCapture();

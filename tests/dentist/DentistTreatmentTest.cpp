@@ -332,6 +332,29 @@ TEST_F(DentistTreatmentTest, AChainedToolWorksASpotOnlyAfterTheFirstTool) {
     }
 }
 
+// The brush works a spot while it moves over it, whichever way a person's hand goes; held still it
+// does nothing.
+TEST_F(DentistTreatmentTest, TheBrushWorksASpotMovedAnyWayButNotHeldStill) {
+    StartTreatment(LevelManager::T_BrushTooth);
+    auto* brush = engine::GameObject::Find("Item0")->GetComponent<HoldItemOverItem>();
+    ASSERT_TRUE(brush->prepared());
+    ASSERT_TRUE(brush->rub);
+    ASSERT_FALSE(brush->targetItems.empty());
+    brush->GetComponent<ItemDragScript>()->isHoldingItem = true;
+    engine::GameObject* spot = brush->targetItems[0].get();
+    const struct {
+        glm::vec2 motion;
+        bool works;
+    } cases[] = {{{4, 0}, true}, {{-4, 0}, true}, {{0, 4}, true}, {{0, -4}, true}, {{-3, -3}, true}, {{0, 0}, false}};
+    for (const auto& c : cases) {
+        const float before = brush->progressTimeByItem[0];
+        engine::Input::Mutable().mouseDelta = c.motion;
+        for (int i = 0; i < 3; ++i) brush->OnTriggerStay(spot);
+        if (c.works) EXPECT_LT(brush->progressTimeByItem[0], before) << c.motion.x << "," << c.motion.y;
+        else EXPECT_FLOAT_EQ(brush->progressTimeByItem[0], before) << c.motion.x << "," << c.motion.y;
+    }
+}
+
 // A tool whose list names a spot the screen does not have: the screen says so, naming the field,
 // and the tool works with the spots that are there; the treatment can still be finished.
 TEST_F(DentistTreatmentTest, ATargetListNamingAMissingSpotCostsOnlyThatSpot) {

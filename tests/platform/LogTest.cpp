@@ -3,7 +3,11 @@
 
 #include <cstdio>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -103,6 +107,49 @@ TEST(LogRepeats, CountsWarningsAndErrorsByTemplateAndLevel) {
     EXPECT_EQ(capped.size(), Log::kMaxTemplates + 1);
     EXPECT_EQ(capped[0].templateText, "(other)");
     EXPECT_EQ(capped[0].count, 5);
+    Log::ResetRepeats();
+}
+
+// Picture workers log while the main thread does: every line reaches the console whole, once, and
+// the capture and the warning counts keep them all.
+TEST_F(LogConsole, LinesFromManyThreadsAreWrittenWholeAndNoneIsLost) {
+    Log::SetMinimumConsoleLevel(LogLevel::debug);
+    Log::ResetRepeats();
+    constexpr int kThreads = 6, kLines = 300;
+    ::testing::internal::CaptureStderr();
+    {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < kThreads; ++t)
+            workers.emplace_back([t] {
+                for (int i = 0; i < kLines; ++i) {
+                    const std::string line = "worker " + std::to_string(t) + " line " + std::to_string(i) + " end";
+                    if (i % 3 == 0) Log::Warning(line);
+                    else Log::Debug(line);
+                    if (i % 50 == 0) (void)Log::Contains("worker");  // a reader among the writers
+                }
+            });
+        for (auto& w : workers) w.join();
+    }
+    std::fflush(stderr);
+    const std::string console = ::testing::internal::GetCapturedStderr();
+
+    std::set<std::string> seen;
+    std::istringstream in(console);
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        const auto at = line.find("worker ");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(line.rfind(" end"), line.size() - 4) << line;
+        EXPECT_EQ(line.find("worker ", at + 1), std::string::npos) << "two lines run together: " << line;
+        seen.insert(line.substr(at));
+    }
+    EXPECT_EQ(lines, kThreads * kLines);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLines));
+    EXPECT_EQ(Log::Captured().size(), static_cast<std::size_t>(kThreads * kLines));
+    const auto repeats = Log::Repeats();
+    ASSERT_EQ(repeats.size(), 1u);
+    EXPECT_EQ(repeats[0].templateText, "worker # line # end");
+    EXPECT_EQ(repeats[0].count, kThreads * kLines / 3);
     Log::ResetRepeats();
 }
 
