@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "avatars/AvatarJson.h"
 #include "avatars/AvatarRotateStep.h"
 #include "data/SaveManager.h"
 #include "framework/Pool.h"
@@ -108,9 +109,66 @@ json::Value Avatar::ToJson() const {
     return o;
 }
 
+// The compact text of ToJson, member for member: a character saves on every collection, so the
+// record goes straight into text instead of through a document.
+void Avatar::WriteRecord(std::string& out) const {
+    out += "{\"avatarID\":";
+    json::AppendNumber(out, static_cast<long long>(avatarID));
+    out += ",\"avatarName\":";
+    json::AppendQuoted(out, avatarName);
+    out += ",\"poolID\":";
+    json::AppendQuoted(out, poolID);
+    out += ",\"figureID\":";
+    json::AppendQuoted(out, figureID);
+    out += ",\"avatarType\":";
+    json::AppendNumber(out, static_cast<long long>(avatarType));
+    out += ",\"propertyID\":";
+    json::AppendQuoted(out, property.id);
+    out += ",\"bag\":[";
+    bool first = true;
+    for (const ItemData& item : bag.m_Bag()) {
+        out += first ? "{\"id\":" : ",{\"id\":";
+        first = false;
+        json::AppendQuoted(out, item.property.id);
+        out += ",\"num\":";
+        json::AppendNumber(out, static_cast<long long>(item.num));
+        out += '}';
+    }
+    out += "],\"buff\":[";
+    first = true;
+    for (const AvatarBuffProperty& b : buff.m_Buffs()) {
+        out += first ? "{\"effectType\":" : ",{\"effectType\":";
+        first = false;
+        json::AppendNumber(out, static_cast<long long>(b.effectType));
+        out += ",\"type\":";
+        json::AppendNumber(out, static_cast<long long>(b.type));
+        out += ",\"activeLeftTime\":";
+        json::AppendNumber(out, AvatarJson::Number(b.activeLeftTime));
+        out += ",\"value\":";
+        json::AppendNumber(out, AvatarJson::Number(b.value));
+        out += '}';
+    }
+    out += "],\"currentProperty\":{\"cash\":";
+    json::AppendNumber(out, static_cast<long long>(currentProperty.cash()));
+    out += ",\"exp\":";
+    json::AppendNumber(out, static_cast<long long>(currentProperty.exp()));
+    out += ",\"star\":";
+    json::AppendNumber(out, static_cast<long long>(currentProperty.star()));
+    out += ",\"moveSpeed\":";
+    json::AppendNumber(out, AvatarJson::Number(currentProperty.moveSpeed()));
+    out += ",\"actionSpeed\":";
+    json::AppendNumber(out, AvatarJson::Number(currentProperty.actionSpeed()));
+    out += "}}";
+}
+
 void Avatar::Save() {
     if (!GameSettings::GetInstance().useSave) return;
-    SaveManager::Save(SaveKey(avatarID), json::Dump(ToJson()));
+    // The key as SaveKey gives it, and the record, in kept buffers.
+    m_SaveKeyText.assign("G.Avatar.");
+    json::AppendNumber(m_SaveKeyText, static_cast<long long>(avatarID));
+    m_SaveText.clear();
+    WriteRecord(m_SaveText);
+    SaveManager::Save(m_SaveKeyText, m_SaveText);
 }
 
 void Avatar::OnUseItem(const ItemData&) {}

@@ -68,6 +68,8 @@ public:
     // Fills the fields from a record; nothing for a missing record or one that is no object.
     virtual void Load(const engine::json::Value* json);
     virtual engine::json::Value ToJson() const;
+    // Appends the text Dump(ToJson()) gives, without building the document.
+    void WriteRecord(std::string& out) const;
     // Stores the record under SaveKey(avatarID) while the settings' save switch is on.
     virtual void Save();
     // After an item of the bag was used.
@@ -124,4 +126,6 @@ protected:
     std::string m_CurrentAction;
     glm::quat m_TargetQuaternion{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LastPosition{0.0f};
+    // What Save writes through, kept: a character saves on every collection.
+    std::string m_SaveKeyText, m_SaveText;
 };

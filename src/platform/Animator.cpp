@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Log.h"
 #include "platform/MeshRenderer.h"
@@ -325,13 +326,23 @@ void Animator::Write(Rest& rest, const glm::vec3& value) {
     }
 }
 
-void Animator::WriteBinding(const Binding& b, const glm::vec3& value) {
+void Animator::WriteBinding(Binding& b, const glm::vec3& value) {
     GameObject* go = b.target.get();
     if (!go) return;  // gone since the state was entered
     Transform* t = go->transform();
     switch (b.property) {
         case AnimatedProperty::localPosition: t->set_localPosition(value); break;
-        case AnimatedProperty::localEulerAngles: t->set_localEulerAngles(value); break;
+        case AnimatedProperty::localEulerAngles: {
+            // Bits, as the transform compares them: the same angles give the same rotation.
+            const glm::quat held = t->localRotation();
+            if (std::memcmp(&value, &b.writtenAngles, sizeof value) == 0 &&
+                std::memcmp(&held, &b.writtenRotation, sizeof held) == 0)
+                break;
+            t->set_localEulerAngles(value);
+            b.writtenAngles = value;
+            b.writtenRotation = t->localRotation();
+            break;
+        }
         case AnimatedProperty::localScale: t->set_localScale(value); break;
         case AnimatedProperty::alpha: Write(m_Rests[static_cast<std::size_t>(b.restIndex)], value); break;
     }
@@ -340,7 +351,7 @@ void Animator::WriteBinding(const Binding& b, const glm::vec3& value) {
 void Animator::Apply() {
     if (m_Current < 0) return;
     const float n = normalizedTime();
-    for (const Binding& b : m_Bindings) {
+    for (Binding& b : m_Bindings) {
         const float wave = std::sin(kTwoPi * (b.cycles * n + b.phase));
         const glm::vec3 delta = b.offset + b.amplitude * wave;
         WriteBinding(b, b.property == AnimatedProperty::alpha ? delta : b.rest + delta);
@@ -348,7 +359,7 @@ void Animator::Apply() {
 }
 
 void Animator::RestoreCurrent() {
-    for (const Binding& b : m_Bindings)
+    for (Binding& b : m_Bindings)
         WriteBinding(b, b.property == AnimatedProperty::alpha ? glm::vec3(0.0f) : b.rest);
 }
 

@@ -132,6 +132,10 @@ private:
         float cycles = 1.0f;
         float phase = 0.0f;
         int restIndex = -1;
+        // The angles last written and the rotation they gave: a pose that holds still (or comes
+        // round to the same angles) is not converted again while the bone still holds it.
+        glm::vec3 writtenAngles{0.0f};
+        glm::quat writtenRotation{0.0f, 0.0f, 0.0f, 0.0f};
     };
     int FindState(std::string_view name) const;
     GameObject* TargetOf(const AnimatorChannel& c) const;
@@ -143,7 +147,7 @@ private:
     // The current state's length, looping, name and whether a bool can lead out of it, kept beside
     // the state index (set on entering, and when states or transitions change).
     void CacheCurrent();
-    void WriteBinding(const Binding& b, const glm::vec3& value);
+    void WriteBinding(Binding& b, const glm::vec3& value);
     int RestFor(GameObject* target, AnimatedProperty property);
     void Write(Rest& rest, const glm::vec3& value);
     // Names are looked up when states and transitions change, not per frame.

@@ -53,6 +53,10 @@ std::string Dump(const Value& value);
 // (only '"', '\\' and control characters escaped), reusing `out`'s memory; invalid UTF-8 becomes
 // U+FFFD. For printers that must not allocate per call.
 void AppendQuoted(std::string& out, std::string_view text);
+// Append a number exactly as Dump prints it (a double as its shortest round-trip form, "1.0" for a
+// whole one, "null" for one that is not finite), without allocating beyond `out`'s growth.
+void AppendNumber(std::string& out, double value);
+void AppendNumber(std::string& out, long long value);
 
 // "a string", "a number", ... for error texts.
 std::string_view TypeName(const Value& value);

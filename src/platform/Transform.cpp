@@ -21,11 +21,33 @@ float Wrap360(float a) {
 }
 }  // namespace
 
+namespace {
+// Half the angle's sine and cosine, as a turn about an axis takes them; none worked out for no
+// turn at all, which most animated joints have on two of their three axes.
+void HalfTurn(float degrees, float& s, float& c) {
+    const float half = degrees * kDeg * 0.5f;
+    if (half == 0.0f) {
+        s = half;  // keeps the sign of a -0, as the sine would
+        c = 1.0f;
+        return;
+    }
+    s = std::sin(half);
+    c = std::cos(half);
+}
+}  // namespace
+
+// The turns about y, then x, then z (qy * qx * qz), multiplied out with the zero terms of the
+// three single-axis turns left away; every remaining product and sum is taken in the order the
+// general product takes it, so the result is the same to the bit.
 glm::quat QuatFromEuler(const glm::vec3& d) {
-    const glm::quat qx = glm::angleAxis(d.x * kDeg, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(d.y * kDeg, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(d.z * kDeg, glm::vec3(0, 0, 1));
-    return qy * qx * qz;
+    float sx, cx, sy, cy, sz, cz;
+    HalfTurn(d.x, sx, cx);
+    HalfTurn(d.y, sy, cy);
+    HalfTurn(d.z, sz, cz);
+    // qy * qx
+    const float aw = cy * cx, ax = cy * sx, ay = sy * cx, az = -(sy * sx);
+    // ... * qz
+    return glm::quat(aw * cz - az * sz, ax * cz + ay * sz, ay * cz - ax * sz, aw * sz + az * cz);
 }
 
 glm::vec3 EulerFromQuat(const glm::quat& qIn) {

@@ -1,5 +1,6 @@
 #include "avatars/Avatar.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,40 @@ TEST_F(AvatarCoreTest, TimedBuffsRunOutAndSaveWhilePermanentOnesStayUntouched) {
     SaveManager::Remove(Avatar::SaveKey(7));
     avatar->buff.Update(5.0f);
     EXPECT_FALSE(Stored().has_value());  // only a permanent buff left: nothing to save
+}
+
+// The record is written as text (a character saves on every collection); it must be the very
+// text its document prints, so that the readers and older builds take it.
+TEST_F(AvatarCoreTest, TheStoredRecordIsTheTextItsDocumentPrints) {
+    struct Case {
+        int id;
+        const char* name;
+        const char* records;  // bag, buff and currentProperty members, as a record holds them
+    };
+    const Case cases[] = {
+        {7, "", R"({"bag":[],"buff":[],"currentProperty":{}})"},
+        {12, "Ann \"Doc\" \\ 牙医\n",
+         R"({"bag":[{"id":"shoes","num":2},{"id":"x\"y","num":-3}],)"
+         R"("buff":[{"effectType":1,"type":1,"activeLeftTime":29.9,"value":0.1},{"effectType":3,"type":2,"activeLeftTime":0,"value":-1e20}],)"
+         R"("currentProperty":{"cash":2147483647,"exp":-2147483648,"star":5,"moveSpeed":0.5,"actionSpeed":-1.25e-7}})"},
+        {-2147483647 - 1, "z", R"({"currentProperty":{"moveSpeed":3.4028235e38,"actionSpeed":1.0}})"},
+    };
+    for (const Case& c : cases) {
+        auto record = json::Parse(c.records);
+        ASSERT_TRUE(record) << c.records;
+        avatar->avatarID = c.id;
+        avatar->avatarName = c.name;
+        avatar->Load(&*record);
+        avatar->Save();
+        EXPECT_EQ(Stored(c.id), json::Dump(avatar->ToJson())) << c.records;
+        std::string text;
+        avatar->WriteRecord(text);
+        EXPECT_EQ(text, Stored(c.id));
+    }
+    // A number that is not finite is stored as 0, as the document stores it.
+    avatar->currentProperty.set_moveSpeed(std::nanf(""));
+    EXPECT_EQ(Stored(avatar->avatarID), json::Dump(avatar->ToJson()));
+    EXPECT_NE(Stored(avatar->avatarID)->find("\"moveSpeed\":0.0"), std::string::npos);
 }
 
 TEST_F(AvatarCoreTest, BagCountsItemsAndReportsUse) {

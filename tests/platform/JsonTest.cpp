@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/Log.h"
 
 namespace json = engine::json;
@@ -114,6 +117,23 @@ TEST_F(JsonTest, AppendQuotedPrintsStringsExactlyAsDump) {
         auto back = json::Parse(out);
         ASSERT_TRUE(back && back->is_string()) << out;
         EXPECT_NE(back->get<std::string>().find("\xEF\xBF\xBD"), std::string::npos);
+    }
+}
+
+TEST_F(JsonTest, AppendNumberPrintsNumbersExactlyAsDump) {
+    const double lim = std::numeric_limits<double>::max(), tiny = std::numeric_limits<double>::denorm_min();
+    for (double d : {0.0, -0.0, 1.0, -1.0, 0.1, 2.5, 1e15, 1e16, 1e17, 1e20, 1e-4, 1e-5, 1.5e-7, 123456789.0,
+                     0.30000000000000004, lim, -lim, tiny, static_cast<double>(3.4028235e38f),
+                     static_cast<double>(0.1f), std::nan(""), std::numeric_limits<double>::infinity()}) {
+        std::string out = "[";
+        json::AppendNumber(out, d);
+        EXPECT_EQ(out, "[" + json::Dump(json::Value(d))) << d;
+    }
+    for (long long n : {0LL, -1LL, 42LL, static_cast<long long>(std::numeric_limits<int>::min()),
+                        std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()}) {
+        std::string out;
+        json::AppendNumber(out, n);
+        EXPECT_EQ(out, json::Dump(json::Value(n))) << n;
     }
 }
 
