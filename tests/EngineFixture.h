@@ -2,7 +2,10 @@
 // Shared test fixture: a fresh world and clocks for every test, and a helper to run frames.
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -35,6 +38,16 @@ protected:
     // Runs `n` frames of `dt` seconds, real time advancing with game time as when headless.
     static void Frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) engine::Engine::Frame(dt, dt);
+    }
+    // One frame with the primary pointer at `p`, pressed (`down`) or let go (`up`) in it; the
+    // frame's edges are cleared afterwards, as the backend does before the next frame's events.
+    static void PointerFrame(glm::vec2 p, bool down = false, bool up = false) {
+        auto& s = engine::Input::Mutable();
+        s.mouse = p;
+        if (down) s.held[0] = true, s.down[0] = true;
+        if (up) s.held[0] = false, s.up[0] = true;
+        Frames(1);
+        engine::Input::BeginFrame();
     }
     template <typename Pred>
     static int FramesUntil(Pred pred, int limit = 10000, float dt = 1.0f / 60.0f) {

@@ -65,12 +65,7 @@ protected:
         Input::Reset();
     }
     void Step(glm::vec2 p, bool down = false, bool up = false, int frames = 1) {
-        auto& s = Input::Mutable();
-        s.mouse = p;
-        if (down) s.held[0] = true, s.down[0] = true;
-        if (up) s.held[0] = false, s.up[0] = true;
-        Frames(1);
-        Input::BeginFrame();
+        PointerFrame(p, down, up);
         if (frames > 1) Frames(frames - 1);
     }
     float Scale() const { return button->transform()->localScale().x; }

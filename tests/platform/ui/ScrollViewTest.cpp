@@ -63,12 +63,7 @@ protected:
         EngineTest::TearDown();
     }
     void Pointer(glm::vec2 p, bool down = false, bool up = false) {
-        auto& s = Input::Mutable();
-        s.mouse = p;
-        if (down) s.held[0] = true, s.down[0] = true;
-        if (up) s.held[0] = false, s.up[0] = true;
-        Frames(1);
-        Input::BeginFrame();
+        PointerFrame(p, down, up);
     }
     // Presses at `from`, moves by `step` each frame for `frames` frames, and lets go there.
     void Drag(glm::vec2 from, glm::vec2 step, int frames) {

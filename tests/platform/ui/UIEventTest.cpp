@@ -79,12 +79,7 @@ protected:
     }
     // One frame with the pointer at `p`; press and release edges as given.
     void Step(glm::vec2 p, bool down = false, bool up = false) {
-        auto& s = Input::Mutable();
-        s.mouse = p;
-        if (down) s.held[0] = true, s.down[0] = true;
-        if (up) s.held[0] = false, s.up[0] = true;
-        Frames(1);
-        Input::BeginFrame();
+        PointerFrame(p, down, up);
     }
     std::string Top(glm::vec2 p) {
         RaycastResult r = EventSystem::RaycastTop(p);
