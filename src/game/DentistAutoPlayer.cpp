@@ -46,6 +46,11 @@ bool Workable(const HoldItemOverItem& t, std::size_t i) {
 }  // namespace
 
 void DentistAutoPlayer::FixedUpdate() {
+    // One move of the hand a frame: the event system and the tools that follow the pointer read it
+    // once a frame, so a slow frame's later steps would press and let go unseen, or run the hand
+    // far ahead of the tool or needle it leads.
+    if (engine::Time::frameCount() == m_LastFrame) return;
+    m_LastFrame = engine::Time::frameCount();
     LevelManager* lm = LevelManager::levelManager();
     if (lm && !lm->leaving()) {
         NoteTreatment(*lm);

@@ -105,6 +105,7 @@ private:
     float m_TargetTime = 0.0f;
     float m_ButtonShown = 0.0f;
     int m_TapStep = 0;
+    long m_LastFrame = -1;  // the frame the hand last moved in
     int m_Wiggle = 0;
     bool m_MovingLight = false;
     int m_LightWait = 0;

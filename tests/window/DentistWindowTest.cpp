@@ -42,6 +42,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -439,6 +440,11 @@ TEST_P(DentistWindowTest, ThePotionPanelWithAMissionTickedAndABottlePouring) {
     PointerHand hand;
     glm::vec2 at;
     ASSERT_TRUE(PointerHand::ScreenCentre(open, at));
+    // A person taps once the button shows on top; until then a tap lands on whatever still covers it.
+    ASSERT_TRUE(RunFrames([&] {
+        engine::GameObject* top = engine::EventSystem::RaycastTop(at).gameObject.get();
+        return top && (top == open || top->transform()->IsChildOf(open->transform()));
+    }, 300));
     hand.JumpTo(at);
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(backend->RunFrame());
     hand.Press();
