@@ -8,13 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "support/HospitalGameFixture.h"
-#include "support/UnpacedWindow.h"
+#include "support/GameWindowFixture.h"
 #include "dentist/CharacterSelectScene.h"
 #include "dentist/LevelSelectManager.h"
 #include "dentist/ScrollRectSnapController.h"
-#include "framework/SceneSplash.h"
-#include "game/GameScenes.h"
 #include "game/PointerHand.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -28,40 +25,9 @@ namespace {
 using DentistGame::LevelSelectManager;
 using DentistGame::ScrollRectSnapController;
 
-struct Size {
-    int w, h;
-};
+using Size = testing_support::WindowSize;
 
-class CharacterSelectWindowTest : public testing_support::HospitalGameTest, public ::testing::WithParamInterface<Size> {
-protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string error;
-        backend = testing_support::OpenUnpacedWindow(GetParam().w, GetParam().h, &error);
-        ASSERT_TRUE(backend) << error;
-        SceneSplash::ResetForTests();
-        engine::Input::Reset();
-        HospitalGameTest::SetUp();
-    }
-    void TearDown() override {
-        if (backend) backend->Shutdown();
-        HospitalGameTest::TearDown();
-        engine::Input::Reset();
-    }
-    void Start() override {
-        wardwalk::RegisterGameContent();
-        HospitalGameTest::Start();
-    }
-    template <typename Pred>
-    bool RunFrames(Pred pred, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (pred()) return true;
-            if (!backend->RunFrame()) return false;
-        }
-        return pred();
-    }
-    std::unique_ptr<engine::SdlBackend> backend;
-};
+class CharacterSelectWindowTest : public testing_support::GameWindowTest {};
 
 TEST_P(CharacterSelectWindowTest, TheMiddlePatientLargeItsNeighboursSmallerALockAndTheArrows) {
     engine::SceneManager::LoadScene(DentistGame::kCharacterSelectScene, engine::LoadSceneMode::Additive);

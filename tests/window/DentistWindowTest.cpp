@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "support/HospitalGameFixture.h"
-#include "support/UnpacedWindow.h"
+#include "support/GameWindowFixture.h"
 #include "avatars/AvatarManager.h"
 #include "data/SaveManager.h"
 #include "dentist/BloodPressureGenerator.h"
@@ -26,9 +25,7 @@
 #include "dentist/NeedleControls.h"
 #include "dentist/TapingItem.h"
 #include "framework/MessageSystem.h"
-#include "framework/SceneSplash.h"
 #include "game/DentistAutoPlayer.h"
-#include "game/GameScenes.h"
 #include "game/PointerHand.h"
 #include "game/Scene_Game.h"
 #include "hospital/GameEventManager.h"
@@ -50,39 +47,13 @@ namespace {
 using DentistGame::HoldItemOverItem;
 using DentistGame::LevelManager;
 
-struct Size {
-    int w, h;
-};
+using Size = testing_support::WindowSize;
 
-class DentistWindowTest : public testing_support::HospitalGameTest, public ::testing::WithParamInterface<Size> {
+class DentistWindowTest : public testing_support::GameWindowTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string error;
-        backend = testing_support::OpenUnpacedWindow(GetParam().w, GetParam().h, &error);
-        ASSERT_TRUE(backend) << error;
-        SceneSplash::ResetForTests();
-        engine::Input::Reset();
-        HospitalGameTest::SetUp();
-    }
     void TearDown() override {
-        if (backend) backend->Shutdown();
-        HospitalGameTest::TearDown();
+        GameWindowTest::TearDown();
         LevelManager::set_forcedComplaint(-1);
-        engine::Input::Reset();
-    }
-    // The whole game's scenes: the hospital, the loading screen and the dentist screen.
-    void Start() override {
-        wardwalk::RegisterGameContent();
-        HospitalGameTest::Start();
-    }
-    template <typename Pred>
-    bool RunFrames(Pred pred, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (pred()) return true;
-            if (!backend->RunFrame()) return false;
-        }
-        return pred();
     }
     std::string Shot(const char* what) {
         const std::string name = std::string("wardwalk-dentist-") + what + "-" + std::to_string(GetParam().w) + "x" +
@@ -109,7 +80,6 @@ protected:
             return (c.x * 3 + c.y * 6 + c.z) / 10;
         };
     }
-    std::unique_ptr<engine::SdlBackend> backend;
 };
 
 TEST_P(DentistWindowTest, TheOpenMouthWithItsToolsAndAToolOverASpot) {
