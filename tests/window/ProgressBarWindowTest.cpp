@@ -41,8 +41,11 @@ TEST_F(ProgressBarWindowTest, ABarHalfWayOverABed) {
 
     bar->InitData();
     bar->Show(4.0f, true);
-    // The pop-up runs on the frame clock; the drain starts when it ends.
-    for (int i = 0; i < 600 && Tweens::IsTweening(bar->m_Layer); ++i) Frame();
+    // The pop-up runs on the frame clock (0.25 s of real time); the drain starts when it ends. The
+    // unpaced little window can draw a frame in well under a millisecond, so the wait is bounded
+    // by a count far above what a quarter second takes, and must have ended.
+    for (int i = 0; i < 100000 && Tweens::IsTweening(bar->m_Layer); ++i) Frame();
+    ASSERT_FALSE(Tweens::IsTweening(bar->m_Layer)) << "the pop-up never ended";
     // Two seconds of hospital time on the manual clock: half the work.
     for (int i = 0; i < 20; ++i) Tweens::ManualUpdate(0.1f, 0.1f);
     bar->UpdateAngle();
