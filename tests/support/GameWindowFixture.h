@@ -4,6 +4,7 @@
 // as the machine draws them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -40,14 +41,18 @@ protected:
         wardwalk::RegisterGameContent();
         HospitalGameTest::Start();
     }
-    // Runs window frames until `pred` holds (true) or `limit` frames have passed.
+    // Runs window frames until `pred` holds (true), or until `limit` frames and as many sixtieths
+    // of a second have both passed (false). The waits are counted at 60 frames a second, but the
+    // unpaced window of a quiet machine draws several times as many, and the game's own waits
+    // (the mouth opening, a pop-up) run on its clock, which follows real time here.
     template <typename Pred>
     bool RunFrames(Pred pred, int limit) {
-        for (int i = 0; i < limit; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit / 60.0);
+        for (int i = 0;; ++i) {
             if (pred()) return true;
+            if (i >= limit && std::chrono::steady_clock::now() >= until) return false;
             if (!backend->RunFrame()) return false;
         }
-        return pred();
     }
     std::unique_ptr<engine::SdlBackend> backend;
 };
