@@ -57,10 +57,7 @@ void HoldItemOverItem::Drop() {
 }
 
 int HoldItemOverItem::IndexOfTarget(const engine::GameObject* target) const {
-    if (!target) return -1;
-    for (std::size_t i = 0; i < targetItems.size(); ++i)
-        if (targetItems[i].get() == target) return static_cast<int>(i);
-    return -1;
+    return tool::IndexOf(targetItems, target);
 }
 
 void HoldItemOverItem::SetItemAwake() {

@@ -38,10 +38,7 @@ void SetMood(bool sad) {
 ItemDragScript* TapingItem::drag() const { return gameObject()->GetComponent<ItemDragScript>(); }
 
 int TapingItem::IndexOfTarget(const engine::GameObject* target) const {
-    if (!target) return -1;
-    for (std::size_t i = 0; i < targetItems.size(); ++i)
-        if (targetItems[i].get() == target) return static_cast<int>(i);
-    return -1;
+    return tool::IndexOf(targetItems, target);
 }
 
 void TapingItem::SetItemAwake() {

@@ -15,6 +15,15 @@
 
 namespace DentistGame::tool {
 
+// Where `target` stands in a tool's drawn targets, or -1.
+template <class Refs>
+int IndexOf(const Refs& targets, const engine::GameObject* target) {
+    if (!target) return -1;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i].get() == target) return static_cast<int>(i);
+    return -1;
+}
+
 inline void PlayIf(engine::Animator* a, std::string_view state) {
     if (a && a->HasState(state)) a->Play(state);
 }
