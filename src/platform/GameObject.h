@@ -15,6 +15,11 @@
 namespace engine {
 
 class Scene;
+class GameObject;
+
+namespace detail {
+void NoteChangeAt(GameObject* go);  // see platform/HierarchyVersion.h
+}
 
 class GameObject {
 public:
@@ -34,6 +39,10 @@ public:
     bool activeInHierarchy() const { return m_ActiveInHierarchy; }
     void SetActive(bool value);
     bool destroyed() const { return m_Destroyed; }
+    // The stamp of this object's last change that the UI's kept walks care about, and the latest
+    // such change at it or anywhere under it (see platform/HierarchyVersion.h).
+    std::uint64_t changeStamp() const { return m_ChangeStamp; }
+    std::uint64_t subtreeStamp() const { return m_SubtreeStamp; }
 
     template <typename T, typename... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -72,6 +81,7 @@ private:
     friend class Transform;
     friend class SceneManager;
     friend class Behaviour;
+    friend void detail::NoteChangeAt(GameObject* go);
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c, std::uint8_t frameHooks);
     // Recomputes the cached active-in-hierarchy flag of this object and, where it changed, below.
@@ -91,6 +101,8 @@ private:
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = true;
     bool m_Destroyed = false;
+    std::uint64_t m_ChangeStamp = 0;
+    std::uint64_t m_SubtreeStamp = 0;
 };
 
 inline bool Behaviour::runs() const { return m_Enabled && m_Awoken && m_HierarchyActive && !destroyed(); }

@@ -1,23 +1,51 @@
 #pragma once
-// Counters that tell the UI's cached walks of the scene whether they are still good.
+// What tells the UI's kept walks of the scene whether they still hold.
 //
-// hierarchy: raised when an object is created, reparented, reordered, (de)activated or destroyed,
-//            and when a component is added, destroyed, enabled, disabled, woken or put to sleep.
+// Every change the walks care about is noted at the object it happens on: an object created,
+// reparented, reordered among its siblings, (de)activated or destroyed; a component added,
+// destroyed, enabled, disabled, woken or put to sleep; a UI rectangle's anchors, pivot or size.
+// The object takes the next change stamp, and it and each of its ancestors remember it as the
+// latest change at or under them. So a canvas knows from two numbers whether anything it depends on
+// moved: its own subtree stamp (something inside it changed) and the newest change stamp on the way
+// from it up to the root (something above it changed, or it was moved). A change elsewhere in the
+// scene touches neither, and a cash stack spawned or a character's parts switched on leave every
+// canvas as it was.
+//
+// The scene-wide counters stay for what depends on the whole scene:
+// hierarchy: raised with every change above.
 // rect:      raised when a UI rectangle's anchors, pivot or size change.
 // raycast:   raised when a canvas group's say over the pointer changes.
 // raycastFilters: the live objects that filter where the pointer hits (while there is one, the
 //            pointer's hit is found afresh every frame: what a filter accepts is its own business).
-// Single-threaded like the rest of the scene; the values only ever grow (and wrap harmlessly).
+// Single-threaded like the rest of the scene. The stamps only ever grow (64 bits do not wrap); the
+// counters grow and wrap harmlessly.
+#include <cstdint>
+
+namespace engine {
+class GameObject;
+}
+
 namespace engine::detail {
 
 inline unsigned g_HierarchyVersion = 0;
 inline unsigned g_RectVersion = 0;
-
-inline void TouchHierarchy() { ++g_HierarchyVersion; }
 inline unsigned g_RaycastVersion = 0;
 inline int g_RaycastFilters = 0;
+// The last change stamp handed out: equal to a kept copy, nothing anywhere has changed since.
+inline std::uint64_t g_ChangeStamp = 0;
 
-inline void TouchRects() { ++g_RectVersion; }
+// A change that concerns the whole scene (it is being emptied).
+inline void TouchHierarchy() {
+    ++g_HierarchyVersion;
+    ++g_ChangeStamp;
+}
+// A change at `go` (see above).
+void NoteChangeAt(GameObject* go);
+// A change of the rectangle on `go`.
+inline void NoteRectChangeAt(GameObject* go) {
+    ++g_RectVersion;
+    NoteChangeAt(go);
+}
 inline void TouchRaycast() { ++g_RaycastVersion; }
 
 }  // namespace engine::detail

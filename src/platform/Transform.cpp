@@ -121,7 +121,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
     m_Parent->Touch();
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(m_Parent->m_GameObject);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -159,11 +159,13 @@ Transform* Transform::Find(std::string_view path) const {
 
 void Transform::Detach() {
     if (m_Parent) {
+        Transform* old = m_Parent;
         auto& c = m_Parent->m_Children;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         m_Parent = nullptr;
         Invalidate();
-        detail::TouchHierarchy();
+        detail::NoteChangeAt(old->m_GameObject);  // it lost a child
+        detail::NoteChangeAt(m_GameObject);       // and this one its place
     }
 }
 
@@ -177,8 +179,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Detach();
     m_Parent = parent;
     Invalidate();
-    detail::TouchHierarchy();
     if (parent) parent->m_Children.push_back(this);
+    detail::NoteChangeAt(m_GameObject);
     m_GameObject->OnParentChanged(wasRoot);
     if (worldPositionStays) {
         set_position(wp);

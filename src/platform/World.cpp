@@ -148,7 +148,7 @@ bool World::CanWake(const GameObject* go) const {
 
 void World::Wake(Behaviour* b) {
     if (b->m_Destroyed) return;
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(b->m_GameObject);
     if (!b->m_Awoken) {
         b->m_Awoken = true;
         b->Awake();
@@ -175,7 +175,7 @@ void World::WakeTree(GameObject* go) {
 
 void World::Sleep(GameObject* go) {
     if (go->m_Destroyed || !go->m_ActiveSelf) return;
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(go);
     for (size_t i = 0; i < go->m_Components.size(); ++i)
         if (auto* b = dynamic_cast<Behaviour*>(go->m_Components[i].get())) {
             if (b->m_EnableCalled) {
@@ -207,7 +207,7 @@ void World::RunPendingStarts() {
 
 void World::MarkDestroyed(GameObject* go) {
     if (go->m_Destroyed) return;
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(go);
     go->m_Destroyed = true;
     for (Transform* c : go->m_Transform.children()) MarkDestroyed(c->gameObject());
 }
@@ -216,7 +216,7 @@ void World::DestroyComponentNow(Component* c) {
     if (!c) return;
     auto* b = dynamic_cast<Behaviour*>(c);
     c->m_Destroyed = true;
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(c->m_GameObject);
     if (b) {
         if (b->m_EnableCalled) {
             b->m_EnableCalled = false;
@@ -235,7 +235,7 @@ void World::DestroyNow(GameObject* go) { DestroyNow(go, false, nullptr); }
 
 void World::DestroyNow(GameObject* go, bool byOwner, const Transform* owner) {
     if (!go || !m_Owned.count(go)) return;
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(go);
     MarkDestroyed(go);
     // Hooks run parent first, in component order; then the children go, last first. The parent
     // lets go of each child itself, from the back, so a parent of thousands is not searched once
@@ -343,6 +343,21 @@ void World::SendApplicationQuit() {
     ForAwakeBehaviours(*this, [&](Behaviour* b) { b->OnApplicationQuit(); });
 }
 
+namespace detail {
+void NoteChangeAt(GameObject* go) {
+    ++g_HierarchyVersion;
+    const std::uint64_t stamp = ++g_ChangeStamp;
+    if (!go) return;
+    go->m_ChangeStamp = stamp;
+    for (GameObject* g = go;;) {
+        g->m_SubtreeStamp = stamp;
+        const Transform* p = g->m_Transform.parent();
+        if (!p) break;
+        g = p->gameObject();
+    }
+}
+}  // namespace detail
+
 bool IsAlive(std::uint64_t instanceId) { return instanceId != 0 && World::Get().Alive(instanceId); }
 
 // ---------------------------------------------------------------- GameObject
@@ -354,7 +369,6 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     World& w = World::Get();
     GameObject* go = w.Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
     go->m_InstanceId = w.NewId();
-    detail::TouchHierarchy();
     if (parent) {
         go->m_SceneId = parent->gameObject()->m_SceneId;
         go->m_ActiveInHierarchy = parent->gameObject()->m_ActiveInHierarchy;
@@ -372,6 +386,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         go->m_SceneId = sceneId;
         w.SceneById(sceneId)->roots.push_back(go);
     }
+    detail::NoteChangeAt(go);
     if (w.buildDepth > 0) w.pendingWake.push_back(go);
     return go;
 }
@@ -390,7 +405,7 @@ void GameObject::RefreshActiveInHierarchy() {
 
 void GameObject::SetActive(bool value) {
     if (m_ActiveSelf == value || m_Destroyed) return;
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(this);
     World& w = World::Get();
     const bool parentActive = !m_Transform.parent() || m_Transform.parent()->gameObject()->activeInHierarchy();
     if (!value) {
@@ -402,6 +417,9 @@ void GameObject::SetActive(bool value) {
         RefreshActiveInHierarchy();
         if (parentActive && w.CanWake(this)) w.WakeTree(this);
     }
+    // Again once the switch is done: a hook on the way may have walked the UI while the flags were
+    // half way, and what it kept must not stand.
+    detail::NoteChangeAt(this);
     m_Transform.Touch();
 }
 
@@ -410,8 +428,8 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameHooks) {
     Component* raw = c.get();
     raw->m_GameObject = this;
     raw->m_InstanceId = w.NewId();
-    detail::TouchHierarchy();
     m_Components.push_back(std::move(c));
+    detail::NoteChangeAt(this);
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         b->m_IsBehaviour = true;
         b->m_HierarchyActive = m_ActiveInHierarchy;
@@ -497,7 +515,7 @@ void GameObject::Destroy(GameObject* go) {
 void GameObject::Destroy(Component* c) {
     if (!c || c->m_Destroyed) return;
     c->m_Destroyed = true;  // lookups skip it from now on; its hooks run at the end of the frame
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(c->m_GameObject);
     World::Get().pendingComponentDestroy.emplace_back(c, c->m_InstanceId);
 }
 
@@ -533,7 +551,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::set_enabled(bool value) {
     if (m_Enabled == value) return;
     m_Enabled = value;
-    detail::TouchHierarchy();
+    detail::NoteChangeAt(gameObject());
     World& w = World::Get();
     if (!w.CanWake(gameObject())) return;
     if (value) {

@@ -21,15 +21,30 @@ std::vector<Canvas*>& Registry() {
 
 }  // namespace
 
-// Any change that could change the answer (a reparent, a canvas added, enabled, disabled or
-// destroyed) raises the hierarchy version, so the cached answer holds while it stands still.
+// The newest stamp on the way up. Everything that changes what lies above an object changes an
+// object on that way: a move stamps the object moved (which stays on the way), a component added,
+// enabled, disabled or destroyed stamps its object. So while the newest stamp stands, the way up
+// and what sits on it are as they were.
+std::uint64_t Canvas::pathStamp() const {
+    if (m_PathKnown && m_PathCheckedAt == detail::g_ChangeStamp) return m_PathStamp;
+    std::uint64_t newest = 0;
+    for (const Transform* t = transform(); t; t = t->parent()) newest = std::max(newest, t->gameObject()->changeStamp());
+    m_PathStamp = newest;
+    m_PathCheckedAt = detail::g_ChangeStamp;
+    m_PathKnown = true;
+    return newest;
+}
+
+// The answer depends only on the way up (which objects, which canvases on them, whether those are
+// enabled), so it holds while the path stamp stands.
 Canvas* ParentCanvasOf(const Canvas* c) {
-    if (c->m_ParentCanvasKnown && c->m_ParentCanvasVersion == detail::g_HierarchyVersion) return c->m_ParentCanvas;
+    const std::uint64_t path = c->pathStamp();
+    if (c->m_ParentCanvasKnown && c->m_ParentCanvasPath == path) return c->m_ParentCanvas;
     Canvas* found = nullptr;
     for (const Transform* p = c->transform()->parent(); p && !found; p = p->parent())
         if (auto* pc = p->gameObject()->GetComponent<Canvas>(); pc && pc->enabled()) found = pc;
     c->m_ParentCanvas = found;
-    c->m_ParentCanvasVersion = detail::g_HierarchyVersion;
+    c->m_ParentCanvasPath = path;
     c->m_ParentCanvasKnown = true;
     return found;
 }
@@ -153,15 +168,18 @@ void Canvas::LayoutTree(Transform* t) {
 
 void Canvas::UpdateLayout() {
     if (isRootCanvas()) FitToScreen();
-    // A rectangle's placement depends only on the rectangles and the hierarchy above it; when
-    // neither changed since the last full pass, every refresh would be a no-op.
-    if (m_LaidOut && m_LayoutHierarchy == detail::g_HierarchyVersion && m_LayoutRects == detail::g_RectVersion) {
+    // A rectangle's placement depends only on the rectangles and the hierarchy above it, inside
+    // this canvas or on the way up to it; when nothing changed there since the last full pass,
+    // every refresh would be a no-op.
+    auto unchanged = [this] { return m_LayoutSubtree == subtreeStamp() && m_LayoutPath == pathStamp(); };
+    if (m_LaidOut && unchanged()) {
         for (GridLayoutGroup* grid : m_Grids) grid->SetLayout();
-        if (m_LayoutHierarchy == detail::g_HierarchyVersion && m_LayoutRects == detail::g_RectVersion) return;
+        if (unchanged()) return;
     }
     m_LaidOut = true;
-    m_LayoutHierarchy = detail::g_HierarchyVersion;
-    m_LayoutRects = detail::g_RectVersion;
+    m_LayoutSubtree = subtreeStamp();
+    m_LayoutPath = pathStamp();
+    ++m_LayoutWalks;
     m_Grids.clear();
     LayoutTree(transform());
 }

@@ -13,6 +13,7 @@
 // height (0.5 = half way, on a log scale), so a HUD authored at 1280x720 reads the same at 1920x1080
 // (factor 1.5). A canvas below another one is nested: it draws as part of its parent unless
 // overrideSorting gives it a sorting order of its own.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,17 @@ public:
     // Enabled canvases in the order they were enabled.
     static const std::vector<Canvas*>& All();
 
+    // What this canvas's kept walks stand on (see platform/HierarchyVersion.h): the latest change
+    // inside its subtree, and the newest change on its own object or any ancestor. While both stand,
+    // its graphics, its layout and its place among the canvases are what they were.
+    std::uint64_t subtreeStamp() const { return gameObject()->subtreeStamp(); }
+    std::uint64_t pathStamp() const;
+
+    // How many times this canvas walked its tree afresh for the graphics it draws, and for its
+    // layout (a change elsewhere in the scene must not make it walk).
+    long graphicsWalks() const { return m_GraphicsCache.walks; }
+    long layoutWalks() const { return m_LayoutWalks; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -82,30 +94,38 @@ private:
     void LayoutTree(Transform* t);
     ObjectRef<Camera> m_WorldCamera;
 
-    // The last full layout: the scene's versions it started from, and the grids it ran (in that
-    // order). While neither version moved, only the grids run again (their settings are plain
-    // fields, and they re-place children that were moved by hand).
+    // The last full layout: the stamps it started from, and the grids it ran (in that order).
+    // While neither stamp moved, only the grids run again (their settings are plain fields, and
+    // they re-place children that were moved by hand).
     bool m_LaidOut = false;
-    unsigned m_LayoutHierarchy = 0;
-    unsigned m_LayoutRects = 0;
+    std::uint64_t m_LayoutSubtree = 0;
+    std::uint64_t m_LayoutPath = 0;
+    long m_LayoutWalks = 0;
     std::vector<GridLayoutGroup*> m_Grids;
 
-    // The graphics this canvas draws, as of a hierarchy version; the nested canvases met on the
-    // way keep their override flag beside it (a plain field, so it is checked on every use).
+    // The graphics this canvas draws, as of a subtree stamp; the nested canvases met on the way
+    // keep their override flag beside it (a plain field, so it is checked on every use).
     struct GraphicsCache {
         bool valid = false;
-        unsigned hierarchy = 0;
+        std::uint64_t subtree = 0;
+        long walks = 0;
         std::vector<Graphic*> graphics;
         std::vector<std::pair<const Canvas*, bool>> nested;
     };
     mutable GraphicsCache m_GraphicsCache;
 
-    // The nearest enabled canvas above this one, as of a hierarchy version: it is asked several
-    // times a frame for every canvas (root, render mode, event camera), and the walk up through
-    // each ancestor's components is dear for the bars deep in the hospital.
+    // pathStamp() as of the scene's change stamp it was worked out at: nothing changed anywhere
+    // while that stamp stands, so the walk up is left out.
+    mutable std::uint64_t m_PathStamp = 0;
+    mutable std::uint64_t m_PathCheckedAt = 0;
+    mutable bool m_PathKnown = false;
+
+    // The nearest enabled canvas above this one, as of a path stamp: it is asked several times a
+    // frame for every canvas (root, render mode, event camera), and the walk up through each
+    // ancestor's components is dear for the bars deep in the hospital.
     friend Canvas* ParentCanvasOf(const Canvas* c);
     mutable Canvas* m_ParentCanvas = nullptr;
-    mutable unsigned m_ParentCanvasVersion = 0;
+    mutable std::uint64_t m_ParentCanvasPath = 0;
     mutable bool m_ParentCanvasKnown = false;
 };
 

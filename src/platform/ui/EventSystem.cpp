@@ -252,15 +252,15 @@ bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKe
             if (f->mayBeAsked()) return false;
     key.position = position;
     key.held = held;
-    key.hierarchy = detail::g_HierarchyVersion;
-    key.rects = detail::g_RectVersion;
     key.raycast = detail::g_RaycastVersion;
     key.screenWidth = Screen::width();
     key.screenHeight = Screen::height();
-    // Where the hit-testable graphics are: every transform change of one of them or of a parent
-    // raises its version; canvases add their order and camera. A canvas with nothing hit-testable
-    // is passed over as the raycast passes it over: the world's bars and labels move on screen
-    // whenever the camera follows the player, and must not make a still pointer look again.
+    // What the hit-testable canvases hold and stand on: their stamps (a change inside, or on the way
+    // up: a canvas group, a move, a rectangle above); where their graphics are: every transform
+    // change of one of them or of a parent raises its version; canvases add their order and camera.
+    // A canvas with nothing hit-testable is passed over as the raycast passes it over: the world's
+    // bars and labels move on screen whenever the camera follows the player, and change inside
+    // when their rooms work; neither must make a still pointer look again.
     std::uint64_t h = 0;
     detail::ScratchUse canvasUse(m_KeyCanvases);
     std::vector<Canvas*>& canvases = canvasUse.get();
@@ -272,6 +272,8 @@ bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKe
         CollectCanvasGraphics(c, graphics);
         if (std::none_of(graphics.begin(), graphics.end(), [](const Graphic* g) { return g->raycastTarget; })) continue;
         Mix(h, reinterpret_cast<std::uintptr_t>(c));
+        Mix(h, c->subtreeStamp());
+        Mix(h, c->pathStamp());
         Mix(h, static_cast<std::uint64_t>(static_cast<std::int64_t>(c->effectiveSortingOrder())));
         Mix(h, c->transform()->version());
         if (const Camera* cam = c->eventCamera()) {

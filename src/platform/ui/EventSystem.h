@@ -4,8 +4,9 @@
 // additively over another with a system of its own takes the pointer until it is unloaded.
 //
 // Every frame (in its Update) the event system lays out the canvases, finds what the pointer is
-// over (or keeps last frame's answer while the pointer, its button, the hierarchy, the rectangles,
-// the screen and every hit-testable graphic's and canvas's placement are as they were), and sends, in this order: exit/enter as the hovered object changes (also while pressed),
+// over (or keeps last frame's answer while the pointer, its button, the screen, and every
+// hit-testable canvas's contents, the way up to it and its graphics' placement are as they were),
+// and sends, in this order: exit/enter as the hovered object changes (also while pressed),
 // down on a new press, drag begin/drag once the held pointer has moved `pixelDragThreshold` pixels,
 // and on release up, click (only when released over the object that took the press) and end drag.
 // An event goes to the object hit or its nearest parent with a handler of that kind.
@@ -63,7 +64,7 @@ private:
     struct RaycastKey {
         glm::vec2 position{0.0f};
         bool held = false;
-        unsigned hierarchy = 0, rects = 0, raycast = 0;
+        unsigned raycast = 0;
         int screenWidth = 0, screenHeight = 0;
         std::uint64_t placement = 0;
         bool operator==(const RaycastKey&) const = default;

@@ -9,17 +9,20 @@
 
 namespace engine {
 
-// The parent's rectangle changes only with the hierarchy (a reparent, a component added or
-// destroyed), and a size only with the hierarchy or some rectangle's anchors or size; both are
-// asked for all the way up the chain by every hit test and layout, so they are kept while those
-// versions stand.
+// The parent's rectangle changes only when this object moves or the parent's components change,
+// and both give the object concerned a new change stamp; a size changes only with the hierarchy or
+// some rectangle's anchors or size. Both are asked for all the way up the chain by every hit test
+// and layout, so they are kept while those stand.
 RectTransform* RectTransform::parentRect() const {
-    if (m_ParentRectVersion != detail::g_HierarchyVersion || !m_ParentRectKnown) {
-        const Transform* p = transform()->parent();
-        m_ParentRect = p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
-        m_ParentRectVersion = detail::g_HierarchyVersion;
+    if (m_ParentRectKnown && m_ParentRectCheckedAt == detail::g_ChangeStamp) return m_ParentRect;
+    const Transform* p = transform()->parent();
+    const GameObject* parent = p ? p->gameObject() : nullptr;
+    if (!m_ParentRectKnown || gameObject()->changeStamp() > m_ParentRectCheckedAt ||
+        (parent && parent->changeStamp() > m_ParentRectCheckedAt)) {
+        m_ParentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;
         m_ParentRectKnown = true;
     }
+    m_ParentRectCheckedAt = detail::g_ChangeStamp;
     return m_ParentRect;
 }
 
@@ -114,7 +117,7 @@ void RectTransform::set_anchoredPosition3D(const glm::vec3& v) {
 #define WARDWALK_KEEP_ANCHORED(stmt)             \
     const glm::vec2 anchored = anchoredPosition(); \
     stmt;                                          \
-    detail::TouchRects();                          \
+    detail::NoteRectChangeAt(gameObject());        \
     m_Reference = AnchorReference();               \
     Place(anchored)
 
@@ -129,7 +132,7 @@ void RectTransform::SetAnchors(const glm::vec2& min, const glm::vec2& max) {
 void RectTransform::set_sizeDelta(const glm::vec2& v) {
     if (v == m_SizeDelta) return;
     m_SizeDelta = v;
-    detail::TouchRects();
+    detail::NoteRectChangeAt(gameObject());
 }
 
 void RectTransform::Stretch() {
@@ -145,7 +148,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
     const float value = s - parentSize[i] * (m_AnchorMax[i] - m_AnchorMin[i]);
     if (m_SizeDelta[i] == value) return;
     m_SizeDelta[i] = value;
-    detail::TouchRects();
+    detail::NoteRectChangeAt(gameObject());
 }
 
 std::array<glm::vec3, 4> RectTransform::GetLocalCorners() const {

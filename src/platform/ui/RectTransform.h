@@ -12,6 +12,7 @@
 // A parent without a RectTransform counts as a zero-size rectangle at its origin: the anchored
 // position is then the local position (a world-space canvas under a plain object).
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -100,7 +101,7 @@ private:
     bool m_Synced = false;
     // Kept answers of parentRect() and size(), with the versions they were worked out at.
     mutable RectTransform* m_ParentRect = nullptr;
-    mutable unsigned m_ParentRectVersion = 0;
+    mutable std::uint64_t m_ParentRectCheckedAt = 0;  // the scene's change stamp when last checked
     mutable bool m_ParentRectKnown = false;
     mutable bool m_SizeKnown = false;
     mutable unsigned m_SizeHierarchy = 0;

@@ -61,10 +61,11 @@ void ResetItem(UIDrawItem& item, const Graphic* g) {
 
 void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out) {
     if (!canvas || !canvas->isActiveAndEnabled()) return;
-    // The walk only changes with the hierarchy (and the nested canvases' override flags), and it
-    // runs several times a frame: the raycast, the joystick's check and the drawing each want it.
+    // The walk only changes with the canvas's subtree (and the nested canvases' override flags),
+    // and it runs several times a frame: the raycast, the joystick's check and the drawing each
+    // want it.
     Canvas::GraphicsCache& cache = canvas->m_GraphicsCache;
-    bool fresh = cache.valid && cache.hierarchy == detail::g_HierarchyVersion;
+    bool fresh = cache.valid && cache.subtree == canvas->subtreeStamp();
     if (fresh)
         for (const auto& [nestedCanvas, overrides] : cache.nested)
             if (nestedCanvas->overrideSorting != overrides) {
@@ -75,8 +76,9 @@ void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out) {
         cache.graphics.clear();
         cache.nested.clear();
         CollectIn(canvas->transform(), true, cache.graphics, cache.nested);
-        cache.hierarchy = detail::g_HierarchyVersion;
+        cache.subtree = canvas->subtreeStamp();
         cache.valid = true;
+        ++cache.walks;
     }
     out.insert(out.end(), cache.graphics.begin(), cache.graphics.end());
 }
