@@ -68,9 +68,9 @@ glm::vec3 EulerFromQuat(const glm::quat& qIn) {
     return {Wrap360(x / kDeg), Wrap360(y / kDeg), Wrap360(z / kDeg)};
 }
 
-glm::quat LookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
-    if (glm::dot(forwardIn, forwardIn) < 1e-12f) return glm::quat(1, 0, 0, 0);
-    const glm::vec3 f = glm::normalize(forwardIn);
+namespace {
+// The rest of LookRotation, from the forward direction already normalised.
+glm::quat LookRotationOfUnit(const glm::vec3& f, const glm::vec3& upIn) {
     glm::vec3 r = glm::cross(upIn, f);
     if (glm::dot(r, r) < 1e-12f) {
         // Looking straight along the up axis: any right vector will do.
@@ -84,6 +84,22 @@ glm::quat LookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
     m[1] = u;
     m[2] = f;
     return glm::normalize(glm::quat_cast(m));
+}
+}  // namespace
+
+glm::quat LookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
+    if (glm::dot(forwardIn, forwardIn) < 1e-12f) return glm::quat(1, 0, 0, 0);
+    return LookRotationOfUnit(glm::normalize(forwardIn), upIn);
+}
+
+glm::quat LookRotationMemo::operator()(const glm::vec3& forward) {
+    if (glm::dot(forward, forward) < 1e-12f) return glm::quat(1, 0, 0, 0);
+    const glm::vec3 f = glm::normalize(forward);
+    if (std::memcmp(&f, &m_Unit, sizeof f) != 0) {
+        m_Answer = LookRotationOfUnit(f, glm::vec3(0, 1, 0));
+        m_Unit = f;
+    }
+    return m_Answer;
 }
 
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {

@@ -4,6 +4,7 @@
 // state digest depend on it).
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -127,6 +128,54 @@ TEST_F(TransformCache, ADestroyedParentLeavesTheRestExact) {
     Frames(1);
     objects[0]->transform()->set_localEulerAngles({0, 30, 0});
     ExpectAllExact(false, "after the subtree went");
+}
+
+// The facing memo gives what LookRotation gives, to the bit, whether its last answer is reused
+// (a straight walk) or not (a turn, a stop, a direction it cannot face).
+TEST(LookRotationMemoTest, AlwaysGivesExactlyWhatLookRotationGives) {
+    LookRotationMemo memo;
+    auto expectSame = [&](const glm::vec3& forward, const char* what, int i) {
+        const glm::quat want = LookRotation(forward);
+        const glm::quat got = memo(forward);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << what << " " << i << ": (" << forward.x << ", " << forward.y << ", " << forward.z << ")";
+    };
+    const struct {
+        const char* what;
+        glm::vec3 forward;
+    } cases[] = {
+        {"north", {0, 0, 1}},
+        {"north again", {0, 0, 1}},
+        {"north, longer", {0, 0, 7}},
+        {"south", {0, 0, -1}},
+        {"east with a -0", {1, 0, -0.0f}},
+        {"west with a -0", {-1, -0.0f, 0}},
+        {"too short to face", {1e-7f, 0, 0}},
+        {"nothing", {0, 0, 0}},
+        {"straight up", {0, 3, 0}},
+        {"straight down", {0, -1, 0}},
+        {"up and ahead", {0, 1, 1}},
+        {"a slant", {0.3f, 0, -0.7f}},
+        {"the slant again", {0.3f, 0, -0.7f}},
+    };
+    for (const auto& c : cases) expectSame(c.forward, c.what, 0);
+
+    // A walk as the characters walk: steps of one length along one way, then a turn.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> f(-1.0f, 1.0f);
+    glm::vec3 at(12.5f, 0.0f, -40.25f);
+    for (int leg = 0; leg < 200; ++leg) {
+        glm::vec3 way(f(rng), 0.0f, f(rng));
+        if (leg % 17 == 0) way.x = 0.0f;  // along an axis
+        const float step = 0.02f + 0.05f * (f(rng) + 1.0f);
+        for (int i = 0; i < 60; ++i) {
+            const glm::vec3 next = at + way * step;
+            const glm::vec3 moved = next - at;
+            expectSame({moved.x, 0.0f, moved.z}, "walk", leg * 60 + i);
+            if (testing::Test::HasFatalFailure()) return;
+            at = next;
+        }
+    }
 }
 
 }  // namespace
