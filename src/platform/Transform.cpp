@@ -178,6 +178,7 @@ void Transform::Detach() {
         auto& c = m_Parent->m_Children;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         m_Parent = nullptr;
+        m_AskedVersion = ~0u;  // what was asked was asked under the old parent
         Invalidate();
         detail::TouchHierarchy();
     }
@@ -192,6 +193,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasRoot = m_Parent == nullptr;
     Detach();
     m_Parent = parent;
+    m_AskedVersion = ~0u;
     Invalidate();
     detail::TouchHierarchy();
     if (parent) parent->m_Children.push_back(this);
@@ -243,12 +245,25 @@ glm::quat Transform::rotation() const {
     if (m_Stale & kRotationStale) {
         m_WorldRotation = m_Parent ? m_Parent->rotation() * m_LocalRotation : m_LocalRotation;
         m_Stale &= ~kRotationStale;
+        ++m_RotationEpoch;
     }
     return m_WorldRotation;
 }
 
 void Transform::set_rotation(const glm::quat& q) {
-    Store(m_LocalRotation, glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q));
+    glm::quat parentRotation(1.0f, 0.0f, 0.0f, 0.0f);
+    unsigned parentEpoch = 0;
+    if (m_Parent) {
+        parentRotation = m_Parent->rotation();  // brings the epoch up to date first
+        parentEpoch = m_Parent->m_RotationEpoch;
+    }
+    if (m_Version == m_AskedVersion && parentEpoch == m_AskedParentEpoch &&
+        std::memcmp(&q, &m_AskedRotation, sizeof q) == 0)
+        return;
+    Store(m_LocalRotation, glm::normalize(m_Parent ? glm::inverse(parentRotation) * q : q));
+    m_AskedRotation = q;
+    m_AskedParentEpoch = parentEpoch;
+    m_AskedVersion = m_Version;
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {

@@ -126,6 +126,16 @@ private:
     mutable unsigned char m_Stale = kAllStale;
     mutable unsigned m_WorldVersion = 0;
     mutable glm::quat m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Raised whenever m_WorldRotation is worked out again: while it stands still, the world
+    // rotation has not changed.
+    mutable unsigned m_RotationEpoch = 0;
+    // The world rotation set_rotation was last given, with the parent's rotation epoch and this
+    // transform's own version right after: asked for again while both stand, it would store the
+    // very same local rotation, so it is not worked out again (a bar turned like the camera every
+    // frame). Any change of this transform (its version) or of the parent's rotation forgets it.
+    unsigned m_AskedParentEpoch = 0;
+    unsigned m_AskedVersion = ~0u;
+    glm::quat m_AskedRotation{0.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::mat4 m_WorldMatrix{1.0f};
 };
 
