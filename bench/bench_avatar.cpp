@@ -1,6 +1,7 @@
 // The pure per-frame steps of a thousand characters: the walk toward a point, the turn toward the
-// way walked and the sight test; and the character base's own frame step (animation check, buffs,
-// turning) for a thousand characters with figures, to see what the base adds around the steps.
+// way walked, the facing of that way and the sight test; the character base's own frame step
+// (animation check, buffs, turning) for a thousand characters with figures, to see what the base
+// adds around the steps; and a thousand figures' animators, headless and drawn.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,6 +15,7 @@
 #include "avatars/AvatarMoveStep.h"
 #include "avatars/AvatarRotateStep.h"
 #include "data/GameSettings.h"
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -82,6 +84,54 @@ void BM_SightTest(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kAvatars);
 }
 BENCHMARK(BM_SightTest)->Unit(benchmark::kMicrosecond);
+
+// The facing of the way walked, as a thousand walkers ask for it each frame from the step they
+// just took: arg 0 works it out every time (LookRotation), arg 1 through each walker's memo.
+void BM_Facing(benchmark::State& state) {
+    Walkers w;
+    const bool memo = state.range(0) != 0;
+    std::vector<engine::LookRotationMemo> memos(kAvatars);
+    std::vector<glm::vec3> way(kAvatars);
+    for (int i = 0; i < kAvatars; ++i) {
+        const glm::vec3 d = w.target[static_cast<size_t>(i)] - w.position[static_cast<size_t>(i)];
+        way[static_cast<size_t>(i)] = glm::length(d) > 0 ? d / glm::length(d) * 0.05f : glm::vec3(0.05f, 0, 0);
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < kAvatars; ++i) {
+            const glm::vec3 next = w.position[i] + way[i];
+            const glm::vec3 moved = next - w.position[i];
+            const glm::vec3 flat(moved.x, 0.0f, moved.z);
+            w.facing[i] = memo ? memos[i](flat) : engine::LookRotation(flat);
+            w.position[i] = next;
+        }
+        benchmark::DoNotOptimize(w.facing.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kAvatars);
+}
+BENCHMARK(BM_Facing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A thousand figures walking, one engine frame each (their animators' steps): arg 0 writes the
+// joints on every step, arg 1 is a headless frame of picture-only figures (no picture), arg 2 a
+// window's (a picture each frame).
+void BM_FigureAnimators(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::Engine::ResetWorld();
+    const int mode = static_cast<int>(state.range(0));
+    for (int i = 0; i < kAvatars; ++i) {
+        engine::GameObject* f = AvatarFigureBuilder::Build(AvatarFigureBuilder::LookFor("customer_a"), nullptr);
+        auto* animator = f->GetComponent<engine::Animator>();
+        animator->set_pictureOnly(mode != 0);
+        animator->Play("walk", static_cast<float>(i % 10) / 10.0f);
+    }
+    engine::Engine::Frame(1.0f / 60.0f, 1.0f / 60.0f);
+    for (auto _ : state) {
+        engine::Engine::Frame(1.0f / 60.0f, 1.0f / 60.0f);
+        if (mode == 2) engine::Animator::PoseForPicture();
+    }
+    state.SetItemsProcessed(state.iterations() * kAvatars);
+    engine::Engine::ResetWorld();
+}
+BENCHMARK(BM_FigureAnimators)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Walks straight on in `move`, so the base turns it every frame.
 struct Strider : Avatar {

@@ -241,7 +241,7 @@ void Avatar::UpdateRotate(float deltaTime) {
         const glm::vec3 flat(moved.x, 0.0f, moved.z);
         // A purely vertical move has no way to face; keep the facing rather than snap to north.
         if (actionState == AvatarActionState::move && glm::dot(flat, flat) > 0.0f)
-            m_TargetQuaternion = engine::LookRotation(flat);
+            m_TargetQuaternion = m_Facing(flat);
         m_LastPosition = position;
     }
     if (actionState != AvatarActionState::move) return;

@@ -24,6 +24,7 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
+#include "platform/Transform.h"
 
 class ITriggerAble;
 
@@ -125,6 +126,8 @@ protected:
     float m_RotateSpeed = 10.0f;
     std::string m_CurrentAction;
     glm::quat m_TargetQuaternion{1.0f, 0.0f, 0.0f, 0.0f};
+    // The facing of the way walked; a walk along a straight line asks for the same one every frame.
+    engine::LookRotationMemo m_Facing;
     glm::vec3 m_LastPosition{0.0f};
     // What Save writes through, kept: a character saves on every collection.
     std::string m_SaveKeyText, m_SaveText;

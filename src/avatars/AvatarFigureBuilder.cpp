@@ -159,6 +159,8 @@ GameObject* AvatarFigureBuilder::Build(const AvatarFigureProperty& look, Transfo
     }
 
     auto* animator = root->AddComponent<engine::Animator>();
+    // Nothing in play reads a figure's joints: they are posed for the picture alone.
+    animator->set_pictureOnly(true);
     using P = AnimatedProperty;
     const glm::vec3 none(0.0f);
     const glm::vec3 held(-80.0f, 0.0f, 0.0f);  // arms out in front

@@ -14,7 +14,61 @@ namespace engine {
 namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kMinLength = 1e-4f;
+
+// The picture-only animators that stepped since the last picture, in the order they first did. One
+// that leaves leaves a hole; the list is emptied by every picture. Never destroyed, so an animator
+// torn down at exit still finds it.
+std::vector<Animator*>& Owed() {
+    static auto* owed = new std::vector<Animator*>();
+    return *owed;
+}
 }  // namespace
+
+Animator::~Animator() { Unlist(); }
+
+void Animator::Unlist() {
+    if (m_OwedIndex < 0) return;
+    std::vector<Animator*>& owed = Owed();
+    const auto at = static_cast<std::size_t>(m_OwedIndex);
+    if (at < owed.size() && owed[at] == this) owed[at] = nullptr;
+    m_OwedIndex = -1;
+}
+
+void Animator::Pose() {
+    if (!m_PictureOnly) {
+        Apply();
+        return;
+    }
+    if (m_OwedIndex >= 0 || m_Current < 0) return;
+    std::vector<Animator*>& owed = Owed();
+    m_OwedIndex = static_cast<int>(owed.size());
+    owed.push_back(this);
+}
+
+void Animator::set_pictureOnly(bool value) {
+    if (value == m_PictureOnly) return;
+    const bool owes = m_OwedIndex >= 0;
+    Unlist();
+    m_PictureOnly = value;
+    if (!value && owes) Apply();
+}
+
+void Animator::PoseForPicture() {
+    std::vector<Animator*>& owed = Owed();
+    // Indices, not iterators: nothing an Apply does adds to the list, but stay safe if it did.
+    for (std::size_t i = 0; i < owed.size(); ++i) {
+        Animator* a = owed[i];
+        if (!a) continue;
+        a->m_OwedIndex = -1;
+        a->Apply();
+    }
+    owed.clear();
+}
+
+std::size_t Animator::posesOwed() {
+    const std::vector<Animator*>& owed = Owed();
+    return static_cast<std::size_t>(std::count_if(owed.begin(), owed.end(), [](Animator* a) { return a; }));
+}
 
 AnimatorState& Animator::AddState(AnimatorState state) {
     state.length = std::max(state.length, kMinLength);
@@ -27,7 +81,7 @@ AnimatorState& Animator::AddState(AnimatorState state) {
         if (playing) {
             CacheCurrent();
             Bind(at);
-            Apply();
+            Pose();
         }
         return m_States[static_cast<std::size_t>(at)];
     }
@@ -186,7 +240,7 @@ void Animator::Enter(int state, float normalizedTime) {
     m_Time = std::clamp(normalizedTime, 0.0f, 1.0f) * m_CurrentLength;
     ++m_Changes;
     Bind(state);
-    Apply();
+    Pose();
 }
 
 void Animator::Bind(int state) {
@@ -241,7 +295,7 @@ void Animator::Step(float dt) {
             return;
         }
     }
-    Apply();
+    Pose();
 }
 
 void Animator::Rebind() {
@@ -265,6 +319,7 @@ void Animator::OnEnable() {
 void Animator::Update() { Step(Time::deltaTime()); }
 
 void Animator::OnDisable() {
+    Unlist();  // a hidden figure shows no pose
     if (m_Current >= 0) RestoreCurrent();
 }
 
@@ -350,6 +405,7 @@ void Animator::WriteBinding(Binding& b, const glm::vec3& value) {
 
 void Animator::Apply() {
     if (m_Current < 0) return;
+    m_Posed = true;
     const float n = normalizedTime();
     for (Binding& b : m_Bindings) {
         const float wave = std::sin(kTwoPi * (b.cycles * n + b.phase));
@@ -359,6 +415,8 @@ void Animator::Apply() {
 }
 
 void Animator::RestoreCurrent() {
+    if (m_PictureOnly && !m_Posed) return;  // its targets never left their rest
+    m_Posed = false;
     for (Binding& b : m_Bindings)
         WriteBinding(b, b.property == AnimatedProperty::alpha ? glm::vec3(0.0f) : b.rest);
 }

@@ -16,6 +16,12 @@
 // The animator advances in its Update by the scaled frame time times `speed`; Step(dt) advances it
 // by hand (tests, previews). Play jumps at once. Transitions are looked at before time advances, so
 // a trigger set during a frame shows in the current state at the animator's next update.
+//
+// A picture-only animator (a character's figure: nothing in play reads its arms and legs) keeps
+// its state and time as any other, but writes its joints only when a picture is about to be drawn
+// (PoseForPicture, called by the renderer). A headless run then spends nothing on them, and a
+// window draws exactly the pose that writing them on every step would have left.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,6 +67,9 @@ class Animator : public Behaviour {
 public:
     float speed = 1.0f;
 
+    Animator() = default;
+    ~Animator() override;
+
     // --- building (before or while playing) ---
     // Adds a state, or replaces the one of that name. The first state added is the default.
     AnimatorState& AddState(AnimatorState state);
@@ -98,6 +107,16 @@ public:
     void Step(float dt);
     // Puts every target back at rest and starts the default state again.
     void Rebind();
+
+    // --- posing for the picture ---
+    bool pictureOnly() const { return m_PictureOnly; }
+    // Turning it off writes a pose still owed at once.
+    void set_pictureOnly(bool value);
+    // Writes the pose each picture-only animator owes since its last steps, for the picture about
+    // to be drawn, or for a test or tool that looks at such an animator's joints.
+    static void PoseForPicture();
+    // Picture-only animators that owe a pose (tests).
+    static std::size_t posesOwed();
 
     void Awake() override;
     void OnEnable() override;
@@ -143,6 +162,9 @@ private:
     void Bind(int state);
     bool TakeTransition();
     void Apply();
+    // Apply for an animator that writes at once; a picture-only one notes that it owes a pose.
+    void Pose();
+    void Unlist();
     void RestoreCurrent();
     // The current state's length, looping, name and whether a bool can lead out of it, kept beside
     // the state index (set on entering, and when states or transitions change).
@@ -177,6 +199,11 @@ private:
     bool m_CurrentHasBoolExit = true;
     float m_Time = 0.0f;
     std::uint32_t m_Changes = 0;
+    bool m_PictureOnly = false;
+    // The targets hold the current state's channels (written since the last restore); a
+    // picture-only animator that was never drawn has nothing to put back.
+    bool m_Posed = false;
+    int m_OwedIndex = -1;  // place in the list of poses owed, -1 when not listed
 };
 
 }  // namespace engine

@@ -68,9 +68,9 @@ glm::vec3 EulerFromQuat(const glm::quat& qIn) {
     return {Wrap360(x / kDeg), Wrap360(y / kDeg), Wrap360(z / kDeg)};
 }
 
-glm::quat LookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
-    if (glm::dot(forwardIn, forwardIn) < 1e-12f) return glm::quat(1, 0, 0, 0);
-    const glm::vec3 f = glm::normalize(forwardIn);
+namespace {
+// The rest of LookRotation, from the forward direction already normalised.
+glm::quat LookRotationOfUnit(const glm::vec3& f, const glm::vec3& upIn) {
     glm::vec3 r = glm::cross(upIn, f);
     if (glm::dot(r, r) < 1e-12f) {
         // Looking straight along the up axis: any right vector will do.
@@ -84,6 +84,22 @@ glm::quat LookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
     m[1] = u;
     m[2] = f;
     return glm::normalize(glm::quat_cast(m));
+}
+}  // namespace
+
+glm::quat LookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
+    if (glm::dot(forwardIn, forwardIn) < 1e-12f) return glm::quat(1, 0, 0, 0);
+    return LookRotationOfUnit(glm::normalize(forwardIn), upIn);
+}
+
+glm::quat LookRotationMemo::operator()(const glm::vec3& forward) {
+    if (glm::dot(forward, forward) < 1e-12f) return glm::quat(1, 0, 0, 0);
+    const glm::vec3 f = glm::normalize(forward);
+    if (std::memcmp(&f, &m_Unit, sizeof f) != 0) {
+        m_Answer = LookRotationOfUnit(f, glm::vec3(0, 1, 0));
+        m_Unit = f;
+    }
+    return m_Answer;
 }
 
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
@@ -163,6 +179,7 @@ void Transform::Detach() {
         auto& c = m_Parent->m_Children;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         m_Parent = nullptr;
+        m_AskedVersion = ~0u;  // what was asked was asked under the old parent
         Invalidate();
         detail::NoteChangeAt(old->m_GameObject);  // it lost a child
         detail::NoteChangeAt(m_GameObject);       // and this one its place
@@ -178,6 +195,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasRoot = m_Parent == nullptr;
     Detach();
     m_Parent = parent;
+    m_AskedVersion = ~0u;
     Invalidate();
     if (parent) parent->m_Children.push_back(this);
     detail::NoteChangeAt(m_GameObject);
@@ -229,12 +247,25 @@ glm::quat Transform::rotation() const {
     if (m_Stale & kRotationStale) {
         m_WorldRotation = m_Parent ? m_Parent->rotation() * m_LocalRotation : m_LocalRotation;
         m_Stale &= ~kRotationStale;
+        ++m_RotationEpoch;
     }
     return m_WorldRotation;
 }
 
 void Transform::set_rotation(const glm::quat& q) {
-    Store(m_LocalRotation, glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q));
+    glm::quat parentRotation(1.0f, 0.0f, 0.0f, 0.0f);
+    unsigned parentEpoch = 0;
+    if (m_Parent) {
+        parentRotation = m_Parent->rotation();  // brings the epoch up to date first
+        parentEpoch = m_Parent->m_RotationEpoch;
+    }
+    if (m_Version == m_AskedVersion && parentEpoch == m_AskedParentEpoch &&
+        std::memcmp(&q, &m_AskedRotation, sizeof q) == 0)
+        return;
+    Store(m_LocalRotation, glm::normalize(m_Parent ? glm::inverse(parentRotation) * q : q));
+    m_AskedRotation = q;
+    m_AskedParentEpoch = parentEpoch;
+    m_AskedVersion = m_Version;
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {

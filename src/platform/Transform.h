@@ -19,6 +19,18 @@ class GameObject;
 glm::quat QuatFromEuler(const glm::vec3& degrees);
 glm::vec3 EulerFromQuat(const glm::quat& q);  // each angle in [0, 360)
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+// LookRotation(forward) with the default up, for a caller that asks over and over with nearly the
+// same direction (a walking character, every frame): the answer depends on the direction only once
+// it is normalised, and most frames it normalises to the very bits of the frame before, so the last
+// answer is given again without the rest of the work. Always exactly what LookRotation gives.
+class LookRotationMemo {
+public:
+    glm::quat operator()(const glm::vec3& forward);
+
+private:
+    glm::vec3 m_Unit{0.0f};  // no normalised direction has these bits
+    glm::quat m_Answer{1.0f, 0.0f, 0.0f, 0.0f};
+};
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);  // t clamped to [0, 1]
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
 float Angle(const glm::quat& a, const glm::quat& b);  // degrees
@@ -114,6 +126,16 @@ private:
     mutable unsigned char m_Stale = kAllStale;
     mutable unsigned m_WorldVersion = 0;
     mutable glm::quat m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Raised whenever m_WorldRotation is worked out again: while it stands still, the world
+    // rotation has not changed.
+    mutable unsigned m_RotationEpoch = 0;
+    // The world rotation set_rotation was last given, with the parent's rotation epoch and this
+    // transform's own version right after: asked for again while both stand, it would store the
+    // very same local rotation, so it is not worked out again (a bar turned like the camera every
+    // frame). Any change of this transform (its version) or of the parent's rotation forgets it.
+    unsigned m_AskedParentEpoch = 0;
+    unsigned m_AskedVersion = ~0u;
+    glm::quat m_AskedRotation{0.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::mat4 m_WorldMatrix{1.0f};
 };
 

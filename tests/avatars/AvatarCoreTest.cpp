@@ -374,6 +374,7 @@ TEST_F(AvatarCoreTest, InitSpawnsTheFigureWhoseAnimatorFollowsTheFigureOperation
     avatar->FigureLaydown();
     avatar->DoUpdate(0.0f);
     Frames(1);
+    engine::Animator::PoseForPicture();  // as the window does before it draws
     engine::Transform* body = f->transform()->Find("Body");
     ASSERT_NE(body, nullptr);
     EXPECT_NEAR(std::abs((body->rotation() * glm::vec3(0, 1, 0)).y), 0.0f, 1e-4f);

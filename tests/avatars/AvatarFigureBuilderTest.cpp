@@ -69,6 +69,7 @@ TEST_F(AvatarFigureBuilderTest, EveryAnimationIsAVisiblePoseOrMotion) {
     auto pose = [&](const char* state) {
         animator->Play(state, 0.2f);
         animator->Step(0.0f);
+        engine::Animator::PoseForPicture();  // a figure's joints are posed for the picture only
         std::vector<glm::mat4> m;
         for (const char* j : joints) {
             Transform* t = figure->transform()->Find(j);

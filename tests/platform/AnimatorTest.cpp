@@ -1,6 +1,9 @@
 #include "platform/Animator.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/GameObject.h"
@@ -202,6 +205,172 @@ TEST_F(AnimatorTest, StatesAndTransitionsAddedWhilePlayingTakeEffect) {
     animator->Step(0.1f);
     animator->Play("idle");
     EXPECT_EQ(animator->currentStateName(), "idle");
+}
+
+// Two rigs, the same in every way, driven through the same steps: one writes its joints on every
+// step, the other only when a picture is drawn. Whenever a picture is drawn the two must be equal
+// to the bit, and between pictures the second must leave its joints alone.
+class PictureOnlyAnimatorTest : public testing_support::EngineTest {
+protected:
+    struct Rig {
+        GameObject* root = nullptr;
+        std::vector<engine::Transform*> joints;
+        engine::MeshRenderer* mesh = nullptr;
+        Animator* animator = nullptr;
+    };
+
+    static AnimatorChannel Channel(GameObject* target, AnimatedProperty p, glm::vec3 offset, glm::vec3 amplitude,
+                                   float cycles = 1.0f, float phase = 0.0f) {
+        AnimatorChannel c;
+        c.target = target;
+        c.property = p;
+        c.offset = offset;
+        c.amplitude = amplitude;
+        c.cycles = cycles;
+        c.phase = phase;
+        return c;
+    }
+
+    static Rig Build(bool pictureOnly) {
+        Rig r;
+        r.root = GameObject::Create("Figure");
+        GameObject* body = GameObject::Create("Body", r.root->transform());
+        body->transform()->set_localPosition({0.0f, 0.9f, 0.0f});
+        GameObject* arm = GameObject::Create("Arm", body->transform());
+        arm->transform()->set_localPosition({0.3f, 0.6f, 0.0f});
+        arm->transform()->set_localEulerAngles({0.0f, 0.0f, 5.0f});  // a rest that is not zero
+        GameObject* leg = GameObject::Create("Leg", body->transform());
+        r.joints = {body->transform(), arm->transform(), leg->transform()};
+        r.mesh = arm->AddComponent<engine::MeshRenderer>(engine::Primitive::Box, glm::vec4(1, 1, 1, 0.9f));
+        r.animator = r.root->AddComponent<Animator>();
+        r.animator->set_pictureOnly(pictureOnly);
+        using P = AnimatedProperty;
+        auto state = [](const char* name, float length, bool loop, std::vector<AnimatorChannel> channels) {
+            AnimatorState s;
+            s.name = name;
+            s.length = length;
+            s.loop = loop;
+            s.channels = std::move(channels);
+            return s;
+        };
+        r.animator->AddState(state("idle", 2.4f, true,
+                                   {Channel(body, P::localPosition, {}, {0, 0.015f, 0}),
+                                    Channel(arm, P::localEulerAngles, {}, {3, 0, 2}, 1.0f, 0.5f)}));
+        r.animator->AddState(state("walk", 0.7f, true,
+                                   {Channel(leg, P::localEulerAngles, {}, {32, 0, 0}),
+                                    Channel(arm, P::localEulerAngles, {}, {26, 0, 0}, 1.0f, 0.5f),
+                                    Channel(body, P::localPosition, {}, {0, 0.04f, 0}, 2.0f, 0.25f)}));
+        r.animator->AddState(state("fade", 1.0f, true,
+                                   {Channel(arm, P::alpha, {-0.5f, 0, 0}, {0.2f, 0, 0}),
+                                    Channel(leg, P::localScale, {0.1f, 0, 0}, {0, 0.2f, 0})}));
+        AnimatorState wave = state("wave", 0.5f, false, {Channel(arm, P::localEulerAngles, {-150, 0, 12}, {8, 0, 0})});
+        wave.next = "idle";
+        r.animator->AddState(wave);
+        r.animator->AddTriggerForEveryState();
+        AnimatorTransition tired;
+        tired.from = "walk";
+        tired.to = "fade";
+        tired.boolName = "tired";
+        r.animator->AddTransition(tired);
+        return r;
+    }
+
+    // What the picture shows of a rig: every joint's local placement and the mesh's alpha, as bits.
+    static std::vector<float> Picture(const Rig& r) {
+        std::vector<float> out;
+        for (const engine::Transform* t : r.joints) {
+            const glm::vec3 p = t->localPosition(), s = t->localScale();
+            const glm::quat q = t->localRotation();
+            out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z});
+        }
+        out.push_back(r.mesh->color.a);
+        return out;
+    }
+
+    static std::vector<unsigned> Versions(const Rig& r) {
+        std::vector<unsigned> out;
+        for (const engine::Transform* t : r.joints) out.push_back(t->version());
+        return out;
+    }
+
+    static void ExpectSameBits(const std::vector<float>& a, const std::vector<float>& b, int step) {
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << "at step " << step;
+    }
+};
+
+TEST_F(PictureOnlyAnimatorTest, APictureShowsExactlyWhatWritingEveryStepLeaves) {
+    Rig every = Build(false);
+    Rig picture = Build(true);
+    std::mt19937 rng(11);
+    const char* triggers[] = {"idle", "walk", "fade", "wave"};
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned what = rng() % 100;
+        const float dt = static_cast<float>(rng() % 50) / 1000.0f;
+        const char* trigger = triggers[rng() % 4];
+        const bool flag = rng() % 2 == 0;
+        for (Rig* r : {&every, &picture}) {
+            Animator* a = r->animator;
+            if (what < 8) a->SetTrigger(trigger);
+            else if (what < 11) a->Play(trigger, 0.3f);
+            else if (what < 14) a->SetBool("tired", flag);
+            else if (what < 15) r->root->SetActive(!r->root->activeSelf());
+            else if (what < 16) a->set_enabled(!a->enabled());
+            a->Step(dt);
+        }
+        ASSERT_EQ(every.animator->currentStateName(), picture.animator->currentStateName()) << step;
+        ASSERT_EQ(every.animator->stateTime(), picture.animator->stateTime()) << step;
+        // A picture now and then, as a window draws or a slow one skips.
+        if (rng() % 3 == 0) {
+            Animator::PoseForPicture();
+            ExpectSameBits(Picture(every), Picture(picture), step);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(PictureOnlyAnimatorTest, WithoutAPictureTheJointsAreNeverWritten) {
+    Rig r = Build(true);
+    const std::vector<unsigned> before = Versions(r);
+    const std::vector<float> rest = Picture(r);
+    const char* states[] = {"walk", "fade", "wave", "idle"};
+    for (int i = 0; i < 40; ++i) {
+        r.animator->SetTrigger(states[i % 4]);
+        Frames(3);
+        EXPECT_EQ(Animator::posesOwed(), 1u);
+    }
+    EXPECT_EQ(Versions(r), before);
+    ExpectSameBits(Picture(r), rest, 0);
+    EXPECT_GT(r.animator->stateChanges(), 30u) << "the states went on all the same";
+
+    // Drawn once, then hidden: the pose goes back to rest and nothing is owed any more.
+    r.animator->Play("walk", 0.25f);
+    Animator::PoseForPicture();
+    EXPECT_EQ(Animator::posesOwed(), 0u);
+    EXPECT_NE(Versions(r), before);
+    r.root->SetActive(false);
+    {
+        // Back at rest (a rest kept as angles comes back to within rounding of where it was).
+        const std::vector<float> back = Picture(r);
+        for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i], rest[i], 1e-6f) << i;
+    }
+    Frames(2);
+    EXPECT_EQ(Animator::posesOwed(), 0u);
+
+    // Switched to writing at once, a pose still owed is written there and then.
+    r.root->SetActive(true);
+    r.animator->Play("walk", 0.25f);
+    r.animator->set_pictureOnly(false);
+    EXPECT_EQ(Animator::posesOwed(), 0u);
+    EXPECT_NE(r.joints[2]->localRotation(), glm::quat(1, 0, 0, 0)) << "the leg swings";
+
+    // An animator destroyed while it owes a pose leaves the list.
+    r.animator->set_pictureOnly(true);
+    r.animator->Step(0.1f);
+    EXPECT_EQ(Animator::posesOwed(), 1u);
+    GameObject::DestroyImmediate(r.root);
+    EXPECT_EQ(Animator::posesOwed(), 0u);
+    Animator::PoseForPicture();  // and a picture after it touches nothing that went
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // state digest depend on it).
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -127,6 +128,129 @@ TEST_F(TransformCache, ADestroyedParentLeavesTheRestExact) {
     Frames(1);
     objects[0]->transform()->set_localEulerAngles({0, 30, 0});
     ExpectAllExact(false, "after the subtree went");
+}
+
+// A world rotation asked for again is not worked out again while nothing it depends on changed.
+// After every set, the local rotation must be exactly what a transform that never saw the earlier
+// sets would store: inverse of the parent chain's rotation times the asked one, normalised.
+TEST_F(TransformCache, ARotationAskedAgainIsWorkedOutAfreshWheneverItsParentsOrItselfChanged) {
+    GameObject* top = GameObject::Create("top");
+    GameObject* twinA = GameObject::Create("twinA", top->transform());
+    GameObject* twinB = GameObject::Create("twinB", top->transform());
+    GameObject* bar = GameObject::Create("bar", twinA->transform());
+    // Twins with the same history, so their caches have been worked out the same number of times.
+    for (GameObject* twin : {twinA, twinB}) {
+        twin->transform()->set_localEulerAngles({0, 30, 0});
+        (void)twin->transform()->rotation();
+    }
+    Transform* t = bar->transform();
+    const glm::quat asked = QuatFromEuler({10, 200, 0});
+    auto expectFresh = [&](const char* what) {
+        const glm::quat want = glm::normalize(t->parent() ? glm::inverse(ChainRotation(t->parent())) * asked : asked);
+        const glm::quat got = t->localRotation();
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << what;
+        ExpectAllExact(false, what);
+    };
+    objects = {top, twinA, twinB, bar};
+    for (GameObject* go : objects) ids.push_back(go->instanceId());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the first time", [] {}},
+        {"nothing changed", [] {}},
+        {"the parent turned", [&] { twinA->transform()->set_localEulerAngles({0, 75, 0}); }},
+        {"the parent turned back", [&] { twinA->transform()->set_localEulerAngles({0, 30, 0}); }},
+        {"the top turned", [&] { top->transform()->set_localEulerAngles({5, 0, 0}); }},
+        {"the parent moved", [&] { twinA->transform()->set_localPosition({1, 0, 0}); }},
+        {"its own rotation set", [&] { t->set_localRotation(glm::quat(1, 0, 0, 0)); }},
+        {"its own rotation set to what it was", [&] { t->set_localRotation(t->localRotation()); }},
+        {"its own position set", [&] { t->set_localPosition({0, 2, 0}); }},
+        {"under the twin, world placement kept", [&] { t->SetParent(twinB->transform(), true); }},
+        {"back under the first twin, local kept", [&] { t->SetParent(twinA->transform(), false); }},
+        {"the twin turned like the first", [&] { twinB->transform()->set_localEulerAngles({0, 75, 0}); }},
+        {"under the twin, local kept", [&] { t->SetParent(twinB->transform(), false); }},
+        {"at the root", [&] { t->SetParent(nullptr, false); }},
+        {"at the root, asked again", [] {}},
+        {"the old parent turned", [&] { twinA->transform()->set_localEulerAngles({0, 10, 0}); }},
+        {"under the top", [&] { t->SetParent(top->transform(), true); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        t->set_rotation(asked);
+        expectFresh(c.what);
+        EXPECT_LT(Angle(t->rotation(), asked), 1e-3f) << c.what;
+    }
+}
+
+// Half turns multiply without rounding, so the world rotation a move between parents keeps is the
+// very one asked before: the move must still work out the local rotation under the new parent,
+// though that parent's cache has been worked out as often as the old one's.
+TEST_F(TransformCache, AMoveBetweenParentsWorksTheKeptRotationOutUnderTheNewOne) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    a->transform()->set_localRotation(glm::quat(0, 0, 1, 0));  // half a turn about y
+    b->transform()->set_localRotation(glm::quat(0, 0, 0, 1));  // half a turn about z
+    (void)a->transform()->rotation();
+    (void)b->transform()->rotation();
+    GameObject* bar = GameObject::Create("bar", a->transform());
+    Transform* t = bar->transform();
+    const glm::quat asked(0, 1, 0, 0);
+    t->set_rotation(asked);
+    ASSERT_EQ(t->rotation(), asked) << "the half turns should multiply exactly";
+    t->SetParent(b->transform(), true);
+    EXPECT_EQ(t->localRotation(), glm::normalize(glm::inverse(b->transform()->rotation()) * asked));
+    EXPECT_LT(Angle(t->rotation(), asked), 1e-5f);
+    t->set_rotation(asked);
+    EXPECT_LT(Angle(t->rotation(), asked), 1e-5f);
+}
+
+// The facing memo gives what LookRotation gives, to the bit, whether its last answer is reused
+// (a straight walk) or not (a turn, a stop, a direction it cannot face).
+TEST(LookRotationMemoTest, AlwaysGivesExactlyWhatLookRotationGives) {
+    LookRotationMemo memo;
+    auto expectSame = [&](const glm::vec3& forward, const char* what, int i) {
+        const glm::quat want = LookRotation(forward);
+        const glm::quat got = memo(forward);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << what << " " << i << ": (" << forward.x << ", " << forward.y << ", " << forward.z << ")";
+    };
+    const struct {
+        const char* what;
+        glm::vec3 forward;
+    } cases[] = {
+        {"north", {0, 0, 1}},
+        {"north again", {0, 0, 1}},
+        {"north, longer", {0, 0, 7}},
+        {"south", {0, 0, -1}},
+        {"east with a -0", {1, 0, -0.0f}},
+        {"west with a -0", {-1, -0.0f, 0}},
+        {"too short to face", {1e-7f, 0, 0}},
+        {"nothing", {0, 0, 0}},
+        {"straight up", {0, 3, 0}},
+        {"straight down", {0, -1, 0}},
+        {"up and ahead", {0, 1, 1}},
+        {"a slant", {0.3f, 0, -0.7f}},
+        {"the slant again", {0.3f, 0, -0.7f}},
+    };
+    for (const auto& c : cases) expectSame(c.forward, c.what, 0);
+
+    // A walk as the characters walk: steps of one length along one way, then a turn.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> f(-1.0f, 1.0f);
+    glm::vec3 at(12.5f, 0.0f, -40.25f);
+    for (int leg = 0; leg < 200; ++leg) {
+        glm::vec3 way(f(rng), 0.0f, f(rng));
+        if (leg % 17 == 0) way.x = 0.0f;  // along an axis
+        const float step = 0.02f + 0.05f * (f(rng) + 1.0f);
+        for (int i = 0; i < 60; ++i) {
+            const glm::vec3 next = at + way * step;
+            const glm::vec3 moved = next - at;
+            expectSame({moved.x, 0.0f, moved.z}, "walk", leg * 60 + i);
+            if (testing::Test::HasFatalFailure()) return;
+            at = next;
+        }
+    }
 }
 
 }  // namespace

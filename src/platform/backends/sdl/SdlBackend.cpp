@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/Animator.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioManager.h"
 #include "platform/Engine.h"
@@ -203,6 +204,7 @@ struct SdlBackend::Impl {
     }
 
     void Draw() {
+        Animator::PoseForPicture();
         scene->Render(drawW, drawH);
         ui->Render(drawW, drawH);
     }
