@@ -82,6 +82,44 @@ void BM_StepWithMovingTriggerBodies(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWithMovingTriggerBodies)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The hospital's usual crowd: most characters stand (in a queue, on a bed, at a counter) inside
+// the volumes they entered, and a few walk. range(0) is the share that walks, in percent; those
+// standing are placed again where they are every step, as an owner that follows its object does.
+void BM_StepWithMostlyStillTriggerBodies(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    const int walking = static_cast<int>(state.range(0));
+    PhysicsWorld w;
+    Lcg rng;
+    std::vector<glm::vec2> volumes;
+    for (int i = 0; i < 50; ++i) {
+        const glm::vec2 at{rng.Next() * kSize, rng.Next() * kSize};
+        BodyId s = w.AddBody(BodyKind::sensor, at, 0, 1000 + i, {kVolumeLayer, 0xFFFF});
+        w.AddBox(s, {0, 0}, {1.0f + rng.Next(), 1.0f + rng.Next()});
+        volumes.push_back(at);
+    }
+    std::vector<Walker> walkers;
+    for (int i = 0; i < 200; ++i) {
+        // Standing ones stand in a volume; every walker starts in one too.
+        const glm::vec2 p = volumes[static_cast<std::size_t>(i) % volumes.size()] + glm::vec2(rng.Next() - 0.5f, rng.Next() - 0.5f);
+        BodyId id = w.AddBody(BodyKind::triggerBody, p, 0, i, {kAvatarLayer, kVolumeLayer});
+        w.AddCircle(id, {0, 0}, 0.3f);
+        const bool walks = i * 100 < walking * 200;
+        walkers.push_back({id, p, walks ? glm::vec2(rng.Next() * 6 - 3, rng.Next() * 6 - 3) : glm::vec2(0.0f)});
+    }
+    w.Step(0.02f);
+    std::size_t events = 0;
+    for (auto _ : state) {
+        for (Walker& k : walkers) {
+            Bounce(k, 0.02f);
+            w.SetPosition(k.id, k.pos);
+        }
+        w.Step(0.02f);
+        events += w.Events().size();
+    }
+    state.counters["events/step"] = benchmark::Counter(static_cast<double>(events) / state.iterations());
+}
+BENCHMARK(BM_StepWithMostlyStillTriggerBodies)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 void BM_MoveThousandCharacters(benchmark::State& state) {
     engine::Log::SetConsole(false);
     PhysicsWorld w;

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/Camera.h"
@@ -115,10 +116,24 @@ void UI_Progress::Init() {
     m_IsHide = true;
 }
 
+namespace {
+
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
 void UI_Progress::UpdateAngle() {
     // Turned like the camera, the bar's face is parallel to the screen.
     engine::Camera* cam = engine::Camera::main();
-    if (m_Layer && cam) m_Layer->set_rotation(cam->transform()->rotation());
+    if (!m_Layer || !cam) return;
+    const glm::quat turn = cam->transform()->rotation();
+    const engine::Transform* parent = m_Layer->parent();
+    const glm::quat parentTurn = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (m_Facing.layer == m_Layer && m_Facing.parent == parent && SameBits(m_Facing.camera, turn) &&
+        SameBits(m_Facing.parentTurn, parentTurn) && SameBits(m_Facing.local, m_Layer->localRotation()))
+        return;
+    m_Layer->set_rotation(turn);
+    m_Facing = {m_Layer, parent, turn, parentTurn, m_Layer->localRotation()};
 }
 
 void UI_Progress::InitData() {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "data/RoomType.h"
 #include "platform/Component.h"
@@ -102,6 +103,16 @@ private:
 
     bool m_IsHide = true;
     bool m_IsRunning = false;
+    // What the layer's turn was last worked out from. Turning it like the camera gives the very same
+    // local turn while the camera's turn, the parent's turn and the layer's own are as they were,
+    // which is most frames: then there is nothing to do.
+    struct Facing {
+        const engine::Transform* layer = nullptr;
+        const engine::Transform* parent = nullptr;
+        glm::quat camera{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat parentTurn{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat local{1.0f, 0.0f, 0.0f, 0.0f};
+    } m_Facing;
     RoomType m_LogRoom = RoomType::nil;
     std::function<bool()> m_LogEnabled;
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include <box2d/box2d.h>
 
@@ -169,6 +169,7 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
         TriggerFilter filter;
         float radius = 0.0f;  // characters, in metres
         b2Body* body = nullptr;
+        bool woken = false;  // a mover in `woken`, awake for the next Step
     };
 
     struct Pair {
@@ -181,7 +182,12 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     float scale = 1.0f;  // caller units per metre
     std::unique_ptr<b2World> world;   // everything that can overlap: sensors and movers
     std::unique_ptr<b2World> solids;  // walls and furniture, apart so that character queries walk only them
-    std::unordered_map<BodyId, std::unique_ptr<Body>> bodies;
+    // By id: body `id` is bodies[id - firstId] (null once removed). Ids only grow and a world
+    // makes a bounded number of bodies (one per model object and character, pooled ones kept), so
+    // the list stays small, and every call that names a body finds it without hashing.
+    std::vector<std::unique_ptr<Body>> bodies;
+    BodyId firstId = 1;
+    std::size_t bodyCount = 0;
     // By key, kept sorted: a pair begins or ends whenever a character crosses a trigger, and a
     // list that keeps its storage takes no allocation for it once it has held as many pairs.
     std::vector<std::pair<std::uint64_t, Pair>> pairs;
@@ -194,14 +200,20 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     BodyId nextId = 1;
     std::vector<b2Fixture*> scratch;
     std::vector<Convex> nearSolids;
+    // Movers that were placed, reshaped or switched on since the last Step. Every other mover
+    // sleeps, and the solver looks again only at pairs with an awake side: a pair of which nothing
+    // moved keeps the overlap it had, so testing it again could only give the same answer. The
+    // list is put back to sleep after each Step.
+    std::vector<BodyId> woken;
 
     void NewWorld() {
         if (world) world->SetContactListener(nullptr);
         world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
         solids = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
-        // A sleeping body's contacts with statics are never updated. Step never integrates, so
-        // nothing would fall asleep today; this keeps it so if that changes.
+        // Bodies sleep only when this world puts them to sleep (see `woken`), never on the
+        // solver's own judgement. No force is ever applied, so there is none to clear.
         world->SetAllowSleeping(false);
+        world->SetAutoClearForces(false);
         world->SetContactListener(this);
     }
 
@@ -209,8 +221,55 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     glm::vec2 ToUser(b2Vec2 v) const { return glm::vec2(v.x * scale, v.y * scale); }
 
     Body* Find(BodyId id) const {
-        auto it = bodies.find(id);
-        return it == bodies.end() ? nullptr : it->second.get();
+        const std::size_t at = static_cast<std::size_t>(id) - firstId;  // wraps for ids below firstId
+        return id >= firstId && at < bodies.size() ? bodies[at].get() : nullptr;
+    }
+
+    void WakeMover(Body& rec) {
+        if (rec.woken) return;
+        rec.woken = true;
+        rec.body->SetAwake(true);
+        woken.push_back(rec.id);
+    }
+    void WakeMoversNear(b2Fixture* f) {
+        scratch.clear();
+        FixtureCollector collect(scratch);
+        world->QueryAABB(&collect, f->GetAABB(0));
+        for (b2Fixture* g : scratch)
+            if (Body* other = Of(g); IsMoving(other->kind)) WakeMover(*other);
+    }
+    // The body was placed, given a shape or switched on: the next Step must look at its pairs. A
+    // mover wakes. A sensor wakes every mover it has a pair with (those pairs may end now) and every
+    // mover that reaches its shapes where they are now (a pair the Step may begin): a mover that
+    // touches a shape reaches into that shape's box, so none is missed.
+    void Wake(Body& rec) {
+        if (IsMoving(rec.kind)) {
+            WakeMover(rec);
+            return;
+        }
+        if (rec.kind == BodyKind::solid || !rec.body->IsEnabled()) return;
+        for (b2ContactEdge* ce = rec.body->GetContactList(); ce; ce = ce->next)
+            if (Body* other = reinterpret_cast<Body*>(ce->other->GetUserData().pointer); IsMoving(other->kind))
+                WakeMover(*other);
+        for (b2Fixture* f = rec.body->GetFixtureList(); f; f = f->GetNext()) WakeMoversNear(f);
+    }
+    void SleepWoken() {
+        for (BodyId id : woken) {
+            if (Body* rec = Find(id)) {
+                rec->woken = false;
+                rec->body->SetAwake(false);
+            }
+        }
+        woken.clear();
+    }
+
+    // Teleports a body; a pose it has already, to the bit, is no change and wakes nothing.
+    void Place(Body& rec, b2Vec2 p, float angle) {
+        const b2Vec2 at = rec.body->GetPosition();
+        const float was = rec.body->GetAngle();
+        if (std::memcmp(&at, &p, sizeof p) == 0 && std::memcmp(&was, &angle, sizeof angle) == 0) return;
+        rec.body->SetTransform(p, angle);
+        Wake(rec);
     }
 
     static Body* Of(b2Fixture* f) { return reinterpret_cast<Body*>(f->GetBody()->GetUserData().pointer); }
@@ -372,10 +431,13 @@ BodyId PhysicsWorld::AddBody(BodyKind kind, glm::vec2 position, float angle, std
     def.fixedRotation = true;
     def.gravityScale = 0.0f;
     def.allowSleep = false;
+    def.awake = false;  // woken below: a new mover's pairs are looked at by the next Step
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(rec.get());
     rec->body = (kind == BodyKind::solid ? m.solids : m.world)->CreateBody(&def);
     BodyId id = rec->id;
-    m.bodies.emplace(id, std::move(rec));
+    if (IsMoving(kind)) m.WakeMover(*rec);
+    m.bodies.push_back(std::move(rec));
+    ++m.bodyCount;
     return id;
 }
 
@@ -412,6 +474,7 @@ BodyId PhysicsWorld::AddCharacter(glm::vec2 position, float radius, std::uintptr
     b2CircleShape circle;
     circle.m_radius = rec->radius;
     AddFixture(rec->body, rec->kind, rec->filter, circle);
+    m_Impl->Wake(*rec);
     return id;
 }
 
@@ -435,6 +498,7 @@ bool PhysicsWorld::AddBox(BodyId id, glm::vec2 centre, glm::vec2 halfExtents, fl
     box.SetAsBox(halfExtents.x / s, halfExtents.y / s, m_Impl->ToSim(centre), angle);
     box.m_radius = 0.0f;  // no skin: overlaps are the box itself, not a slightly larger one
     AddFixture(rec->body, rec->kind, rec->filter, box);
+    m_Impl->Wake(*rec);
     return true;
 }
 
@@ -456,6 +520,7 @@ bool PhysicsWorld::AddCircle(BodyId id, glm::vec2 centre, float radius) {
     circle.m_p = m_Impl->ToSim(centre);
     circle.m_radius = radius / m_Impl->scale;
     AddFixture(rec->body, rec->kind, rec->filter, circle);
+    m_Impl->Wake(*rec);
     return true;
 }
 
@@ -466,15 +531,17 @@ bool PhysicsWorld::ClearShapes(BodyId id) {
     m.clearingShapes = true;
     while (b2Fixture* f = rec->body->GetFixtureList()) rec->body->DestroyFixture(f);
     m.clearingShapes = false;
+    if (IsMoving(rec->kind)) m.WakeMover(*rec);
     return true;
 }
 
 bool PhysicsWorld::Remove(BodyId id) {
     Impl& m = *m_Impl;
-    auto it = m.bodies.find(id);
-    if (it == m.bodies.end()) return false;
-    it->second->body->GetWorld()->DestroyBody(it->second->body);  // ends its contacts first: the exits land in `pending`
-    m.bodies.erase(it);
+    Impl::Body* rec = m.Find(id);
+    if (!rec) return false;
+    rec->body->GetWorld()->DestroyBody(rec->body);  // ends its contacts first: the exits land in `pending`
+    m.bodies[id - m.firstId].reset();
+    --m.bodyCount;
     return true;
 }
 
@@ -482,6 +549,9 @@ void PhysicsWorld::Clear() {
     Impl& m = *m_Impl;
     m.NewWorld();
     m.bodies.clear();
+    m.firstId = m.nextId;
+    m.bodyCount = 0;
+    m.woken.clear();
     m.pairs.clear();
     m.events.clear();
     m.pending.clear();
@@ -503,7 +573,9 @@ std::uintptr_t PhysicsWorld::User(BodyId id) const {
 bool PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
     Impl::Body* rec = m_Impl->Find(id);
     if (!rec) return false;
+    if (rec->body->IsEnabled() == enabled) return true;
     rec->body->SetEnabled(enabled);
+    if (enabled) m_Impl->Wake(*rec);
     return true;
 }
 
@@ -523,9 +595,14 @@ float PhysicsWorld::Angle(BodyId id) const {
 }
 
 bool PhysicsWorld::SetPosition(BodyId id, glm::vec2 position) {
-    const Impl::Body* rec = m_Impl->Find(id);
+    Impl::Body* rec = m_Impl->Find(id);
     if (!rec) return false;
-    return SetTransform(id, position, rec->body->GetAngle());
+    if (!Finite(position)) {
+        Warn("SetTransform: position and angle must be finite numbers");
+        return false;
+    }
+    m_Impl->Place(*rec, m_Impl->ToSim(position), rec->body->GetAngle());
+    return true;
 }
 
 bool PhysicsWorld::SetTransform(BodyId id, glm::vec2 position, float angle) {
@@ -535,7 +612,7 @@ bool PhysicsWorld::SetTransform(BodyId id, glm::vec2 position, float angle) {
         Warn("SetTransform: position and angle must be finite numbers");
         return false;
     }
-    rec->body->SetTransform(m_Impl->ToSim(position), angle);
+    m_Impl->Place(*rec, m_Impl->ToSim(position), angle);
     return true;
 }
 
@@ -557,7 +634,7 @@ glm::vec2 PhysicsWorld::MoveCharacter(BodyId id, glm::vec2 desiredDelta) {
     m.GatherSolids(start, delta.Length() + 2.0f * r + 0.01f);
     b2Vec2 p = m.PushOut(start, r);
     p = m.Slide(p, delta, r);
-    if (p.x != start.x || p.y != start.y) body->SetTransform(p, body->GetAngle());
+    if (p.x != start.x || p.y != start.y) m.Place(*rec, p, body->GetAngle());
     return m.ToUser(p);
 }
 
@@ -574,6 +651,7 @@ void PhysicsWorld::Step(float /*dt*/) {
     // Nothing moves under the solver's own power, so a zero step is enough: it finds the pairs of
     // the bodies' current positions and updates every overlap, without integrating anything.
     m.world->Step(0.0f, 1, 1);
+    m.SleepWoken();
     // Overlaps whose shapes were replaced and that the new shapes no longer make end now.
     for (std::uint64_t key : m.reshapedPairs) {
         auto it = m.FindPair(key);
@@ -639,6 +717,6 @@ std::vector<BodyId> PhysicsWorld::Touching(BodyId id) const {
     return out;
 }
 
-std::size_t PhysicsWorld::BodyCount() const { return m_Impl->bodies.size(); }
+std::size_t PhysicsWorld::BodyCount() const { return m_Impl->bodyCount; }
 
 }  // namespace engine

@@ -1,9 +1,17 @@
 // The action bar: its drain on the manual clock, the percentage, the colour, forced restarts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "EngineFixture.h"
 #include "hospital/UI_Progress.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Transform.h"
 #include "platform/Tween.h"
 
 namespace {
@@ -111,6 +119,53 @@ TEST_F(UI_ProgressTest, TheMiniGameLookSwapsTheBackgrounds) {
     bar->set_isMiniGame(false);
     EXPECT_EQ(bar->m_MiniGameBG->localScale().x, 0.0f);
     EXPECT_EQ(bar->m_CommonBG->localScale().x, 1.0f);
+}
+
+// The bar's face stays parallel to the screen: it follows every turn of the camera and of the spot
+// it stands on, and a turn given to it by anyone else is put right at the next update, while a
+// frame in which nothing turned leaves it exactly as it was.
+TEST_F(UI_ProgressTest, FacesTheCameraWhateverTurned) {
+    engine::GameObject* camObject = engine::GameObject::Create("Main Camera");
+    camObject->AddComponent<engine::Camera>();
+    engine::Transform* cam = camObject->transform();
+    engine::Transform* spot = bar->transform()->parent();
+    auto facesCamera = [&] {
+        const glm::quat a = bar->m_Layer->rotation();
+        const glm::quat b = cam->rotation();
+        return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> turn;
+    };
+    const Step steps[] = {
+        {"first look", [] {}},
+        {"camera tilted down", [&] { cam->set_localEulerAngles({55, 0, 0}); }},
+        {"nothing turned", [] {}},
+        {"spot turned", [&] { spot->set_localEulerAngles({0, 90, 0}); }},
+        {"camera turned back and forth", [&] {
+             cam->set_localEulerAngles({55, 30, 0});
+             bar->UpdateAngle();
+             cam->set_localEulerAngles({55, 0, 0});
+         }},
+        {"layer turned by someone else", [&] { bar->m_Layer->set_localEulerAngles({0, 0, 40}); }},
+        {"spot moved under another parent", [&] {
+             engine::GameObject* room = engine::GameObject::Create("Room");
+             room->transform()->set_localEulerAngles({0, -45, 10});
+             spot->SetParent(room->transform(), false);
+         }},
+    };
+    for (const Step& s : steps) {
+        s.turn();
+        const glm::quat before = bar->m_Layer->localRotation();
+        const unsigned version = bar->m_Layer->version();
+        bar->UpdateAngle();
+        EXPECT_TRUE(facesCamera()) << s.what;
+        if (std::string(s.what) == "nothing turned") {
+            EXPECT_EQ(bar->m_Layer->localRotation(), before) << s.what;
+            EXPECT_EQ(bar->m_Layer->version(), version) << s.what;
+        }
+    }
 }
 
 }  // namespace

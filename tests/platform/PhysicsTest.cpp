@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "platform/Log.h"
@@ -268,7 +273,7 @@ TEST_F(PhysicsTest, WhichPairsReport) {
 }
 
 // A moving sensor (teleported by its owner) finds a still trigger body, and a trigger body left
-// standing in a sensor for a long time keeps its overlap (nothing falls asleep).
+// standing in a sensor for a long time keeps its overlap (standing still ends nothing).
 TEST_F(PhysicsTest, MovedSensorsAndIdleBodiesStayLive) {
     PhysicsWorld w;
     BodyId idle = Disc(w, BodyKind::triggerBody, {0, 0}, 0.25f, 1);
@@ -287,6 +292,204 @@ TEST_F(PhysicsTest, MovedSensorsAndIdleBodiesStayLive) {
     ASSERT_EQ(w.Events().size(), 1u);
     EXPECT_EQ(w.Events()[0].type, kExit);
     EXPECT_EQ(w.Events()[0].bodyA, idle);
+}
+
+// Pairs of which nothing changed since the last step are not tested again, so whatever changes one
+// side of a pair (a move, a new shape, being switched on) must be seen by the very next step, on
+// either side, while everything around it stands still for many steps.
+TEST_F(PhysicsTest, AChangeAfterALongStillnessIsHeardOnTheNextStep) {
+    enum class Change { moveMover, moveSensor, turnSensor, growSensor, growMover, enableMover, enableSensor,
+                        samePlaceAgain, moveMoverAHair };
+    struct Case {
+        const char* name;
+        Change change;
+        std::vector<TriggerEventType> expected;  // on the step right after the change
+    };
+    const Case cases[] = {
+        {"a mover steps in", Change::moveMover, {kEnter}},
+        {"a sensor is carried onto the mover", Change::moveSensor, {kEnter}},
+        {"a long thin sensor turns onto the mover", Change::turnSensor, {kEnter}},
+        {"a sensor's new shape reaches the mover", Change::growSensor, {kEnter}},
+        {"a mover's new shape reaches the sensor", Change::growMover, {kEnter}},
+        {"a mover switched on inside", Change::enableMover, {kEnter}},
+        {"a sensor switched on around the mover", Change::enableSensor, {kEnter}},
+        {"placed again where it stands", Change::samePlaceAgain, {}},
+        {"a hair across the sensor's edge", Change::moveMoverAHair, {kEnter}},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld w;
+        // The sensor is a thin bar along x from 2 to 4; the mover a disc of radius 0.25 at the
+        // origin, 1.75 from its end.
+        BodyId sensor = Box(w, BodyKind::sensor, {3, 0}, {1, 0.1f}, 7);
+        BodyId mover = Disc(w, BodyKind::triggerBody, {0, 0}, 0.25f, 9);
+        if (c.change == Change::moveMoverAHair) w.SetPosition(mover, {1.75f - 0.001f, 0});
+        if (c.change == Change::enableMover) w.SetEnabled(mover, false);
+        if (c.change == Change::enableSensor) {
+            w.SetEnabled(sensor, false);
+            w.SetPosition(sensor, {0, 0});
+        }
+        for (int i = 0; i < 100; ++i) {
+            w.Step(0.02f);
+            ASSERT_TRUE(w.Events().empty()) << c.name;
+        }
+        switch (c.change) {
+            case Change::moveMover: w.SetPosition(mover, {2.5f, 0}); break;
+            case Change::moveSensor: w.SetPosition(sensor, {0.5f, 0}); break;
+            case Change::turnSensor:  // to just above the mover, then a quarter turn on the spot
+                w.SetTransform(sensor, {0, 1.2f}, 0.0f);
+                w.Step(0.02f);
+                ASSERT_TRUE(w.Events().empty()) << c.name;
+                w.SetTransform(sensor, {0, 1.2f}, 1.5707963f);
+                break;
+            case Change::growSensor:
+                w.ClearShapes(sensor);
+                w.AddBox(sensor, {0, 0}, {3, 0.1f});
+                break;
+            case Change::growMover:
+                w.ClearShapes(mover);
+                w.AddCircle(mover, {0, 0}, 2.5f);
+                break;
+            case Change::enableMover:
+                w.SetPosition(mover, {3, 0});
+                w.SetEnabled(mover, true);
+                break;
+            case Change::enableSensor: w.SetEnabled(sensor, true); break;
+            case Change::samePlaceAgain:
+                w.SetPosition(mover, {0, 0});
+                w.SetTransform(sensor, {3, 0}, 0.0f);
+                break;
+            case Change::moveMoverAHair: w.SetPosition(mover, {1.75f + 0.001f, 0}); break;
+        }
+        w.Step(0.02f);
+        std::vector<TriggerEventType> got;
+        for (const TriggerEvent& e : w.Events()) {
+            EXPECT_EQ(e.bodyA, mover) << c.name;
+            EXPECT_EQ(e.bodyB, sensor) << c.name;
+            got.push_back(e.type);
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(w.Touching(mover).size(), c.expected.size()) << c.name;
+        // And it stays as it is now until something changes again.
+        for (int i = 0; i < 10; ++i) {
+            w.Step(0.02f);
+            EXPECT_TRUE(w.Events().empty()) << c.name;
+        }
+    }
+}
+
+// Many bodies, most of them standing still at any step, some moving, teleported, turned, reshaped,
+// switched off and on, removed and made again: after every step the reported overlaps are exactly
+// the pairs whose shapes overlap now, and the events are exactly the difference from the step
+// before. The overlap test asks the geometry directly, not the step's bookkeeping.
+TEST_F(PhysicsTest, EventsFollowTheGeometryWhileMostBodiesStandStill) {
+    struct Item {
+        BodyId id = 0;
+        BodyKind kind = BodyKind::sensor;
+        engine::TriggerFilter filter;
+        std::uintptr_t user = 0;
+        glm::vec2 at{0.0f};
+    };
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / float(1u << 24);  // [0, 1)
+    };
+    auto within = [&](float lo, float hi) { return lo + (hi - lo) * next(); };
+
+    PhysicsWorld w;
+    std::vector<Item> items;
+    std::uintptr_t nextUser = 1;
+    const engine::TriggerFilter layers[] = {{0x1, 0xFFFF}, {0x2, 0x1}, {0x4, 0xFFFB}};
+    auto make = [&](BodyKind kind) {
+        Item it;
+        it.kind = kind;
+        it.filter = layers[int(next() * 3) % 3];
+        it.user = nextUser++;
+        it.at = {within(-10, 10), within(-10, 10)};
+        if (kind == BodyKind::character) {
+            it.id = w.AddCharacter(it.at, within(0.2f, 0.6f), it.user, it.filter);
+        } else {
+            it.id = w.AddBody(kind, it.at, within(-3, 3), it.user, it.filter);
+            if (next() < 0.5f) w.AddBox(it.id, {within(-0.5f, 0.5f), 0}, {within(0.2f, 2), within(0.1f, 1)}, within(-1, 1));
+            else w.AddCircle(it.id, {0, within(-0.5f, 0.5f)}, within(0.2f, 1.5f));
+            if (kind == BodyKind::sensor && next() < 0.3f) w.AddCircle(it.id, {within(-2, 2), 0}, within(0.2f, 1));
+        }
+        items.push_back(it);
+    };
+    for (int i = 0; i < 14; ++i) make(BodyKind::sensor);
+    for (int i = 0; i < 10; ++i) make(BodyKind::triggerBody);
+    for (int i = 0; i < 5; ++i) make(BodyKind::character);
+    for (int i = 0; i < 3; ++i) make(BodyKind::solid);
+
+    auto reports = [](const Item& a, const Item& b) {
+        const bool aMoves = a.kind == BodyKind::triggerBody || a.kind == BodyKind::character;
+        const bool bMoves = b.kind == BodyKind::triggerBody || b.kind == BodyKind::character;
+        if (a.kind == BodyKind::solid || b.kind == BodyKind::solid || !(aMoves || bMoves)) return false;
+        return (a.filter.layer & b.filter.mask) != 0 && (b.filter.layer & a.filter.mask) != 0;
+    };
+    auto key = [](BodyId a, BodyId b) { return std::pair<BodyId, BodyId>(std::min(a, b), std::max(a, b)); };
+    std::set<std::pair<BodyId, BodyId>> before;
+    int enters = 0, exits = 0;
+    for (int step = 0; step < 1500; ++step) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item& it = items[i];
+            const float roll = next();
+            const bool moves = it.kind == BodyKind::triggerBody || it.kind == BodyKind::character;
+            if (moves && roll < 0.15f) {  // a walk
+                const glm::vec2 d{within(-0.3f, 0.3f), within(-0.3f, 0.3f)};
+                if (it.kind == BodyKind::character) it.at = w.MoveCharacter(it.id, d);
+                else w.SetPosition(it.id, it.at = glm::clamp(it.at + d, glm::vec2(-11), glm::vec2(11)));
+            } else if (roll < 0.17f) {  // a teleport, turned as well
+                it.at = {within(-10, 10), within(-10, 10)};
+                w.SetTransform(it.id, it.at, it.kind == BodyKind::character ? 0.0f : within(-3, 3));
+            } else if (roll < 0.19f) {  // placed again where it is
+                w.SetPosition(it.id, w.Position(it.id));
+            } else if (roll < 0.195f && it.kind != BodyKind::character) {  // new shapes
+                w.ClearShapes(it.id);
+                if (next() < 0.8f) w.AddBox(it.id, {0, 0}, {within(0.2f, 2.5f), within(0.1f, 1.5f)});
+            } else if (roll < 0.205f) {
+                w.SetEnabled(it.id, !w.Enabled(it.id));
+            } else if (roll < 0.208f) {  // gone, and another of its kind made
+                w.Remove(it.id);
+                const BodyKind kind = it.kind;
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+                make(kind);
+                --i;
+            }
+        }
+        w.Step(0.02f);
+
+        std::set<std::pair<BodyId, BodyId>> now;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            for (std::size_t j = i + 1; j < items.size(); ++j)
+                if (reports(items[i], items[j]) && w.Overlaps(items[i].id, items[j].id))
+                    now.insert(key(items[i].id, items[j].id));
+        std::set<std::pair<BodyId, BodyId>> entered, exited;
+        for (const TriggerEvent& e : w.Events()) {
+            auto& into = e.type == kEnter ? entered : exited;
+            ASSERT_TRUE(into.insert(key(e.bodyA, e.bodyB)).second) << "step " << step << ": reported twice";
+        }
+        std::set<std::pair<BodyId, BodyId>> wantEntered, wantExited;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                            std::inserter(wantEntered, wantEntered.end()));
+        std::set_difference(before.begin(), before.end(), now.begin(), now.end(),
+                            std::inserter(wantExited, wantExited.end()));
+        ASSERT_EQ(entered, wantEntered) << "step " << step;
+        ASSERT_EQ(exited, wantExited) << "step " << step;
+        for (const Item& it : items) {
+            std::vector<BodyId> want;
+            for (const auto& [a, b] : now)
+                if (a == it.id || b == it.id) want.push_back(a == it.id ? b : a);
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(w.Touching(it.id), want) << "step " << step << " body " << it.id;
+        }
+        enters += static_cast<int>(entered.size());
+        exits += static_cast<int>(exited.size());
+        before = std::move(now);
+    }
+    // The walk met plenty of overlaps both ways (a sanity check on the fixture, not a count to hit).
+    EXPECT_GT(enters, 100);
+    EXPECT_GT(exits, 100);
 }
 
 // Sliding: a diagonal move into a wall keeps the part along the wall, at both world scales.
