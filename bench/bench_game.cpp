@@ -10,7 +10,8 @@
 //   BM_TearDown/N           destroying the booted hospital with N characters in it
 //
 // Counters: median_us (per frame), x_realtime (a 60 fps frame's game time over the median),
-// allocs_per_frame, allocating_frames (the share of frames with any allocation). The machine may be shared: read the medians.
+// allocs_per_frame, allocating_frames (the share of frames with any allocation), and the same for
+// the steady frames alone (steady_*: no scene loaded or unloaded in or just before the frame). The machine may be shared: read the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,22 +96,47 @@ bool Boot(Game& g, bool queue, std::string& error) {
     return true;
 }
 
+// Frames after a scene change that still count as its build: the new scene's behaviours start,
+// size their lists and fill their pools there.
+constexpr long long kSceneSettleFrames = 60;
+
 // Times each frame; reports the median, the speed against real time and the allocations. The
 // times go into storage taken before the count starts (the first few million frames are kept),
 // so every allocation counted is the game's.
+//
+// A steady frame is one that neither loads nor unloads a scene (a request, a build, an activation
+// or an unload) nor falls within kSceneSettleFrames after one; going into the dentist game and
+// back is such a change. The steady counters count those frames only. With WARDWALK_ALLOC_SITES
+// set, the call stacks of the steady frames' allocations are printed at the end.
 void TimeFrames(benchmark::State& state, Game& g) {
     static std::vector<float> us(1 << 22);
     size_t n = 0;
     long long allocatingFrames = 0;
+    long long steadyFrames = 0, steadyAllocations = 0, steadyAllocatingFrames = 0;
+    long long lastChange = engine::SceneManager::changeCount(), sinceChange = kSceneSettleFrames;
+    const bool sites = bench_support::SitesWanted();
+    if (sites) bench_support::StartSites();
     const long long before = bench_support::Allocations();
     for (auto _ : state) {
         const long long frameBefore = bench_support::Allocations();
         const auto a = Clock::now();
         g.backend->RunFrame();
         const float took = std::chrono::duration<float, std::micro>(Clock::now() - a).count();
+        const long long made = bench_support::Allocations() - frameBefore;
         if (n < us.size()) us[n++] = took;
-        allocatingFrames += bench_support::Allocations() != frameBefore;
+        allocatingFrames += made != 0;
+        const long long changes = engine::SceneManager::changeCount();
+        sinceChange = changes != lastChange ? 0 : sinceChange + 1;
+        lastChange = changes;
+        const bool steady = sinceChange > kSceneSettleFrames;
+        if (steady) {
+            ++steadyFrames;
+            steadyAllocations += made;
+            steadyAllocatingFrames += made != 0;
+        }
+        if (sites) bench_support::CommitSites(steady);
     }
+    if (sites) bench_support::PrintSites(40);
     const long long allocations = bench_support::Allocations() - before;
     std::sort(us.begin(), us.begin() + static_cast<std::ptrdiff_t>(n));
     const double median = n == 0 ? 0.0 : us[n / 2];
@@ -121,6 +147,10 @@ void TimeFrames(benchmark::State& state, Game& g) {
     // The share of frames that allocate at all: a steady frame allocates nothing; what does is an
     // event (a save written, a character taken from its pool).
     state.counters["allocating_frames"] = n == 0 ? 0.0 : double(allocatingFrames) / double(n);
+    state.counters["steady_frames"] = double(steadyFrames);
+    state.counters["steady_allocs_per_frame"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0;
+    state.counters["steady_allocating_frames"] =
+        steadyFrames ? double(steadyAllocatingFrames) / double(steadyFrames) : 0.0;
 }
 
 // Boots the game (the queue scenario or the plain one), lets it settle for `settleFrames` and times

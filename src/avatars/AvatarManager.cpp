@@ -67,13 +67,13 @@ Avatar* AvatarManager::CreateAvatar(std::string_view avatarPoolID, std::string_v
     // The object still carries the id it had; an entry under that id holding this object is the
     // stale one.
     if (auto old = m_AvatarMap.find(avatar->avatarID); old != m_AvatarMap.end() && old->second.get() == avatar)
-        m_AvatarMap.erase(old);
+        m_AvatarNodes.Erase(m_AvatarMap, old);
     avatar->avatarID = id;
     avatar->property = property;
     avatar->avatarType = type;
     avatar->figureID = std::string(figureID);
     avatar->Init();
-    m_AvatarMap[id] = avatar;
+    m_AvatarNodes.TryEmplace(m_AvatarMap, id).first->second = avatar;
     m_SteppingStale = true;
     engine::Counters::Add("avatars_created");
     PublishLive();
@@ -89,7 +89,7 @@ Avatar* AvatarManager::CreateAvatar(std::string_view avatarPoolID, std::string_v
 Avatar* AvatarManager::CreateACustomer() {
     const GameSettings& settings = GameSettings::GetInstance();
     if (!settings.m_CustomerProperty) return nullptr;
-    const AvatarProperty property = settings.GetRandomAvatarProperty(AvatarType::customer);
+    const AvatarProperty& property = settings.GetRandomAvatarProperty(AvatarType::customer);
     const std::string figureID = settings.GetRandomAvatarFigureID(AvatarType::customer);
     if (figureID.empty()) return nullptr;
     return CreateAvatar(settings.m_CustomerProperty->avatarPoolID, figureID, property, AvatarType::customer);
@@ -112,9 +112,10 @@ void AvatarManager::LeaveHospital(NPC* npc) {
         RemoveAvatar(id);
         return;
     }
-    npc->onArrive().AddListener([this, npc, id] {
+    // Two words of capture: a listener that small is kept inside the event's own list, not on the heap.
+    npc->onArrive().AddListener([npc, id] {
         npc->onArrive().RemoveAllListeners();
-        RemoveAvatar(id);
+        GetInstance()->RemoveAvatar(id);
     });
     npc->MoveToByAI(exit->point->position());
 }
@@ -122,7 +123,9 @@ void AvatarManager::LeaveHospital(NPC* npc) {
 void AvatarManager::QueueupRoom(Avatar* avatar, WaitLine* waitLine, bool save) {
     if (!avatar || !waitLine) return;
     if (auto* mover = dynamic_cast<IAvatarMove*>(avatar)) {
-        mover->onArrive().AddListener([mover, avatar, waitLine] {
+        // Two words of capture (the mover is the avatar), so the listener needs no heap block.
+        mover->onArrive().AddListener([avatar, waitLine] {
+            auto* mover = dynamic_cast<IAvatarMove*>(avatar);
             mover->onArrive().RemoveAllListeners();
             // Asked only now, so the path ends at the place the avatar holds after every move-up
             // that happened while it was on its way.
@@ -147,7 +150,7 @@ void AvatarManager::Step(float deltaTime) {
             else dead = true;
         }
         // Characters that went with their scene leave the map here, where nobody walks it.
-        if (dead) std::erase_if(m_AvatarMap, [](const auto& entry) { return !entry.second; });
+        if (dead) m_AvatarNodes.EraseIf(m_AvatarMap, [](const auto& entry) { return !entry.second; });
         m_SteppingStale = false;
     }
     // By index, with the length fixed: characters created during the step wait for the next one.
@@ -164,7 +167,7 @@ void AvatarManager::Step(float deltaTime) {
         auto it = m_AvatarMap.find(m_RemoveList[i]);
         if (it == m_AvatarMap.end()) continue;
         Avatar* avatar = it->second.get();
-        m_AvatarMap.erase(it);
+        m_AvatarNodes.Erase(m_AvatarMap, it);
         m_SteppingStale = true;
         if (avatar) avatar->Remove();
         engine::Counters::Add("avatars_removed");

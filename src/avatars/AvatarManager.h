@@ -13,6 +13,7 @@
 #include "data/GameSettings.h"
 #include "framework/MessageSystem.h"
 #include "platform/GameObject.h"
+#include "platform/NodeRecycler.h"
 
 class Avatar;
 class NPC;
@@ -80,6 +81,7 @@ private:
     static inline AvatarManager* m_Instance = nullptr;
     static inline int m_AvatarIDIndex = 0;
     std::map<int, engine::ObjectRef<Avatar>> m_AvatarMap;
+    engine::NodeRecycler<std::map<int, engine::ObjectRef<Avatar>>> m_AvatarNodes;  // customers come and go
     std::vector<int> m_RemoveList;
     // The characters in id order as a flat list, for the per-frame step: walking a map of
     // thousands each frame costs more than stepping them. Rebuilt only when the map has changed,

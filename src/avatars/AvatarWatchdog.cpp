@@ -37,7 +37,7 @@ void AvatarWatchdog::Step(double now, const std::map<int, engine::ObjectRef<Avat
         if (!avatar || !avatar->gameObject()->activeInHierarchy()) continue;
         const glm::vec3 at = avatar->transform()->position();
         const int state = static_cast<int>(avatar->actionState);
-        auto [it, added] = m_Tracks.try_emplace(id);
+        auto [it, added] = m_TrackNodes.TryEmplace(m_Tracks, id);
         Track& t = it->second;
         t.seen = m_Check;
         const bool moved = glm::length(at - t.position) >= kProgressDistance;
@@ -56,7 +56,7 @@ void AvatarWatchdog::Step(double now, const std::map<int, engine::ObjectRef<Avat
         }
     }
     // Characters that have gone since the last check.
-    std::erase_if(m_Tracks, [this](const auto& entry) { return entry.second.seen != m_Check; });
+    m_TrackNodes.EraseIf(m_Tracks, [this](const auto& entry) { return entry.second.seen != m_Check; });
     static const std::string kLongest = "npc_longest_still_seconds";
     engine::Counters::Max(kLongest, static_cast<std::int64_t>(m_LongestStill));
 }

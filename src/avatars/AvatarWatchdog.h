@@ -22,6 +22,7 @@
 
 #include "data/AvatarType.h"
 #include "platform/GameObject.h"
+#include "platform/NodeRecycler.h"
 
 class Avatar;
 
@@ -63,6 +64,7 @@ private:
     void Report(const Avatar& avatar, const Track& track, double now);
 
     std::unordered_map<int, Track> m_Tracks;
+    engine::NodeRecycler<std::unordered_map<int, Track>> m_TrackNodes;
     std::vector<Stuck> m_Stuck;
     double m_NextCheck = 0;
     double m_LongestStill = 0;

@@ -13,7 +13,7 @@ public:
     // Appends one point to the points still to walk.
     virtual void MoveTo(const glm::vec3& position) = 0;
     // Walks these points, first point next; an empty list changes nothing.
-    virtual void MoveTo(std::vector<glm::vec3> line) = 0;
+    virtual void MoveTo(const std::vector<glm::vec3>& line) = 0;
     virtual void MoveToByAI(const glm::vec3& position) = 0;
     virtual AvatarEvent& onArrive() = 0;
     virtual bool isAIMove() const = 0;

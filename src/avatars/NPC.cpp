@@ -55,7 +55,7 @@ void NPC::MoveTo(const glm::vec3& poisiton) {
     m_Line.push_back(poisiton);
 }
 
-void NPC::MoveTo(std::vector<glm::vec3> line) {
+void NPC::MoveTo(const std::vector<glm::vec3>& line) {
     if (line.empty()) return;
     m_IsAIMove = false;
     // Copied into the list's own memory, which is kept from errand to errand.

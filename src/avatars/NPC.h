@@ -47,7 +47,7 @@ public:
     // Appends one point to the points still to walk.
     void MoveTo(const glm::vec3& poisiton) override;
     // Walks these points, first point next; a missing or empty list changes nothing.
-    void MoveTo(std::vector<glm::vec3> line) override;
+    void MoveTo(const std::vector<glm::vec3>& line) override;
     void MoveToByAI(const glm::vec3& poisiton) override;
 
     void Init() override;

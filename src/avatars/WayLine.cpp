@@ -82,8 +82,9 @@ glm::vec3 WayLine::GetLastPosition() {
     return PointPosition(n - 1);
 }
 
-std::vector<glm::vec3> WayLine::GetDestination(Avatar* avatar) {
-    std::vector<glm::vec3> path;
+const std::vector<glm::vec3>& WayLine::GetDestination(Avatar* avatar) {
+    std::vector<glm::vec3>& path = m_Destination;
+    path.clear();
     if (!avatar) return path;
     const int index = IndexOf(avatar->avatarID);
     if (index < 0) return path;
@@ -180,7 +181,14 @@ void WayLine::Load(std::string_view saveID) {
 
 void WayLine::Save(std::string_view saveID) {
     if (!GameSettings::GetInstance().useSave) return;
-    engine::json::Value array = engine::json::Value::array();
-    for (int id : m_AvatarIDs) array.push_back(id > 0 ? id : 0);
-    SaveManager::Save(saveID, engine::json::Dump(array));
+    // The JSON array of ids ("[3,0,0]") printed into a kept buffer: a queue is saved whenever
+    // someone joins or leaves it.
+    std::string& text = m_SaveText;
+    text.assign(1, '[');
+    for (std::size_t i = 0; i < m_AvatarIDs.size(); ++i) {
+        if (i > 0) text += ',';
+        engine::json::AppendNumber(text, static_cast<long long>(m_AvatarIDs[i] > 0 ? m_AvatarIDs[i] : 0));
+    }
+    text += ']';
+    SaveManager::Save(saveID, text);
 }

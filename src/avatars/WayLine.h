@@ -6,6 +6,7 @@
 //
 // Avatars are held by id and looked up through the avatar manager, so a queue never holds on to a
 // character that has already gone back to the pool.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,9 @@ public:
     void set_m_Avatars(std::vector<int> ids) { m_AvatarIDs = std::move(ids); }
 
     // The points from the tail down to the avatar's place, both included; empty when the avatar
-    // holds no place.
-    virtual std::vector<glm::vec3> GetDestination(Avatar* avatar);
+    // holds no place. The list is the line's own, kept from call to call (a queue moves up every
+    // few seconds): valid until the next call.
+    virtual const std::vector<glm::vec3>& GetDestination(Avatar* avatar);
     // Takes the first free place for the avatar. Without `wait` the avatar walks the row to it at
     // once; with `wait` the place is only reserved. Nothing happens on a full queue.
     virtual void Push(Avatar* avatar, bool wait);
@@ -59,4 +61,6 @@ protected:
     glm::vec3 PointPosition(int index) const;
 
     std::vector<int> m_AvatarIDs;
+    std::vector<glm::vec3> m_Destination;
+    std::string m_SaveText;
 };

@@ -412,9 +412,10 @@ const GameSettings::NPCProperty* GameSettings::GetNPCProperty(AvatarType avatarT
     return nullptr;
 }
 
-GameSettings::AvatarProperty GameSettings::GetRandomAvatarProperty(AvatarType avatarType) const {
+const GameSettings::AvatarProperty& GameSettings::GetRandomAvatarProperty(AvatarType avatarType) const {
+    static const AvatarProperty kNone{};
     const NPCProperty* set = GetNPCProperty(avatarType);
-    if (!set || set->avatarProperties.empty()) return AvatarProperty{};
+    if (!set || set->avatarProperties.empty()) return kNone;
     const int n = static_cast<int>(set->avatarProperties.size());
     return set->avatarProperties[static_cast<std::size_t>(engine::Random::Range(0, n))];
 }

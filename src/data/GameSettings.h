@@ -184,7 +184,8 @@ public:
     const NPCProperty* GetNPCProperty(AvatarType avatarType) const;
     // Uniform draws from the type's set; empty record / empty string (none) for other types, a
     // missing set or an empty list.
-    AvatarProperty GetRandomAvatarProperty(AvatarType avatarType) const;
+    // One of the settings' own rows (an empty one when the type has none); no copy is made.
+    const AvatarProperty& GetRandomAvatarProperty(AvatarType avatarType) const;
     std::string GetRandomAvatarFigureID(AvatarType avatarType) const;
     // The first item with that id; an empty record and an error log when none matches.
     ItemProperty GetItemProperty(std::string_view id) const;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -100,6 +101,7 @@ private:
     PointerHand m_Hand;
     DentistPopupPlayer m_Popups;
     std::string m_Doing;
+    std::vector<DentistGame::SideTool*> m_Sides;  // the bar's tools, gathered each frame into kept memory
     engine::ObjectRef<DentistGame::HoldItemOverItem> m_Tool;
     engine::ObjectRef<engine::GameObject> m_Target;
     float m_TargetTime = 0.0f;

@@ -84,7 +84,8 @@ bool DentistAutoPlayer::PlaySideTools(LevelManager& lm) {
     // A tool of the item bar in hand is the main hand's business.
     if (HoldItemOverItem* held = m_Tool.get())
         if (auto* d = held->gameObject()->GetComponent<ItemDragScript>(); d && d->isHoldingItem) return false;
-    std::vector<SideTool*> sides;
+    std::vector<SideTool*>& sides = m_Sides;
+    sides.clear();
     for (int i = 0; i < bar->transform()->childCount(); ++i)
         if (auto* s = bar->transform()->GetChild(i)->gameObject()->GetComponent<SideTool>()) sides.push_back(s);
     for (SideTool* s : sides)

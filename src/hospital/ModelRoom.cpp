@@ -420,8 +420,8 @@ void ModelRoom::OnGiveMoneyToPlayer() {
     const int cash = m_CashInStack;
     PlayerEarn(cash);
     engine::Counters::Add("cash_earned", cash);
-    const MessageArgs args{cash};
-    MessageSystem::TriggerListener(GameConst::Message_Change_Cash(), &args);
+    m_CashArgs.assign(1, cash);
+    MessageSystem::TriggerListener(GameConst::Message_Change_Cash(), &m_CashArgs);
     m_CashInStack = 0;
     // Saved at once: the player's cash is stored already, and a stack still holding the money in
     // its record would pay it out a second time after a restart.

@@ -217,6 +217,7 @@ protected:
     NPC* m_Npc = nullptr;
     const RoomDataProperty* m_RoomDataProperty = nullptr;
     int m_CashInStack = 0;
+    MessageArgs m_CashArgs;  // the cash message's arguments, kept: the stack pays out every few seconds
     int m_WaitNumToRestore = 0;
     bool m_Initialised = false;
     bool m_Loaded = false;  // the record has been read (Save writes only after that)

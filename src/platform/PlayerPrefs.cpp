@@ -42,6 +42,13 @@ struct State {
     // before they are out of the way.
     std::vector<fs::path> pendingAside;
     PlayerPrefs::FlushStop stop = PlayerPrefs::FlushStop::none;
+    // The files of `dir`, worked out once at Open: a periodic flush builds no paths.
+    fs::path mainFile, backupFile, stagedBackupFile, tempFile;
+    // The text of the next flush, kept so that a flush reuses its memory, and the text the last
+    // flush that went all the way committed to disk (empty when none did, or when a flush began
+    // since and stopped part way: what the disk holds is then not known here).
+    std::string text;
+    std::string flushed;
 };
 
 State& S() {
@@ -62,37 +69,54 @@ bool Exists(const fs::path& p) {
 
 // --- the file format ---
 
-std::string SerializeEntries(const Entries& entries) {
-    json::Value obj = json::Value::object();
-    for (const auto& [key, value] : entries) {
-        json::Value e = json::Value::object();
-        if (auto s = std::get_if<std::string>(&value)) {
-            e["type"] = "string";
-            e["value"] = *s;
-        } else if (auto i = std::get_if<int>(&value)) {
-            e["type"] = "int";
-            e["value"] = *i;
-        } else {
-            e["type"] = "float";
-            e["value"] = static_cast<double>(std::get<float>(value));
-        }
-        obj[key] = std::move(e);
+// The checksum's 16 hex digits, written over `out[0..16)`.
+void PutChecksum(std::string_view text, char* out) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
     }
-    return json::Dump(obj);
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 15; i >= 0; --i, h >>= 4) out[i] = kHex[h & 0xf];
 }
 
-std::string SerializeFile(const Entries& entries) {
-    const std::string body = SerializeEntries(entries);
-    std::string text;
-    text.reserve(body.size() + 64);
-    text += "{\"format\":";
-    text += std::to_string(kFormatVersion);
-    text += ",\"checksum\":\"";
-    text += PlayerPrefs::Checksum(body);
-    text += "\",\"entries\":";
-    text += body;
-    text += "}\n";
-    return text;
+// The compact entries text, as the JSON printer writes the same document (members in key order,
+// each entry's "type" before its "value"), appended to `out` without a document in between.
+void AppendEntries(const Entries& entries, std::string& out) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : entries) {
+        if (!first) out += ',';
+        first = false;
+        json::AppendQuoted(out, key);
+        if (auto s = std::get_if<std::string>(&value)) {
+            out += ":{\"type\":\"string\",\"value\":";
+            json::AppendQuoted(out, *s);
+        } else if (auto i = std::get_if<int>(&value)) {
+            out += ":{\"type\":\"int\",\"value\":";
+            json::AppendNumber(out, static_cast<long long>(*i));
+        } else {
+            out += ":{\"type\":\"float\",\"value\":";
+            json::AppendNumber(out, static_cast<double>(std::get<float>(value)));
+        }
+        out += '}';
+    }
+    out += '}';
+}
+
+// The whole file into `out`, reusing its memory.
+void SerializeFile(const Entries& entries, std::string& out) {
+    out.clear();
+    out += "{\"format\":";
+    json::AppendNumber(out, static_cast<long long>(kFormatVersion));
+    out += ",\"checksum\":\"";
+    const std::size_t checksumAt = out.size();
+    out.append(16, '0');
+    out += "\",\"entries\":";
+    const std::size_t entriesAt = out.size();
+    AppendEntries(entries, out);
+    PutChecksum(std::string_view(out).substr(entriesAt), out.data() + checksumAt);
+    out += "}\n";
 }
 
 struct ReadResult {
@@ -259,9 +283,8 @@ bool SyncFolder(const fs::path& dir) {
 // point leaves a backup (the old one or the new one); removing the old backup first would leave
 // none until the link is made. Where links are not supported, a copy does the same.
 // Returns false only when a test stops the flush between the two steps.
-bool KeepBackup(const fs::path& main, const fs::path& backup, PlayerPrefs::FlushStop stop) {
+bool KeepBackup(const fs::path& main, const fs::path& backup, const fs::path& staged, PlayerPrefs::FlushStop stop) {
     if (!Exists(main)) return true;
-    const fs::path staged = backup.string() + ".tmp";
     if (::unlink(staged.c_str()) != 0 && errno != ENOENT) {
         Log::Warning("Preferences: cannot replace the backup " + backup.string() + ": " + Errno());
         return true;
@@ -310,7 +333,7 @@ bool CreateFolders(const fs::path& dir, std::string* why) {
 }
 
 bool FlushFailed(const std::string& what) {
-    Log::Error("Preferences not saved to " + MainPath(S().dir).string() + ": " + what);
+    Log::Error("Preferences not saved to " + S().mainFile.string() + ": " + what);
     return false;
 }
 
@@ -337,14 +360,9 @@ const T* Get(std::string_view key) {
 }  // namespace
 
 std::string PlayerPrefs::Checksum(std::string_view text) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
+    std::string out(16, '0');
+    PutChecksum(text, out.data());
+    return out;
 }
 
 fs::path PlayerPrefs::DefaultDataDir() {
@@ -363,6 +381,11 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
     s.dirty = false;
     s.entries.clear();
     s.pendingAside.clear();
+    s.flushed.clear();
+    s.mainFile = MainPath(dataDir);
+    s.backupFile = BackupPath(dataDir);
+    s.stagedBackupFile = s.backupFile.string() + ".tmp";
+    s.tempFile = TempPath(dataDir);
 
     const fs::path main = MainPath(dataDir);
     const fs::path backup = BackupPath(dataDir);
@@ -416,7 +439,7 @@ bool PlayerPrefs::Open(const fs::path& dataDir) {
 
 bool PlayerPrefs::IsOpen() { return S().open; }
 const fs::path& PlayerPrefs::DataDir() { return S().dir; }
-fs::path PlayerPrefs::FilePath() { return MainPath(S().dir); }
+fs::path PlayerPrefs::FilePath() { return S().mainFile; }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
     const std::string* v = Get<std::string>(key);
@@ -483,7 +506,18 @@ bool PlayerPrefs::Save() {
     }
     if (!s.dirty) return true;  // the file already holds exactly this
 
-    if (std::string why; !CreateFolders(s.dir, &why)) return FlushFailed(why);
+    // Values that changed and changed back since the last flush: the file holds these bytes
+    // already, and writing them again would only cost the syncs. (A folder that went away since
+    // is no reason to write: the store promises the last flush, and that was made.)
+    SerializeFile(s.entries, s.text);
+    if (!s.flushed.empty() && s.text == s.flushed && s.pendingAside.empty()) {
+        s.dirty = false;
+        return true;
+    }
+    s.flushed.clear();
+
+    if (struct stat st; ::stat(s.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (std::string why; !CreateFolders(s.dir, &why)) return FlushFailed(why);
 
     // An unreadable file that Open could not move is moved now, or nothing is written over it.
     for (auto it = s.pendingAside.begin(); it != s.pendingAside.end();) {
@@ -498,9 +532,9 @@ bool PlayerPrefs::Save() {
         }
     }
 
-    const fs::path main = MainPath(s.dir);
-    const fs::path temp = TempPath(s.dir);
-    const std::string text = SerializeFile(s.entries);
+    const fs::path& main = s.mainFile;
+    const fs::path& temp = s.tempFile;
+    const std::string& text = s.text;
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return FlushFailed("cannot write " + temp.string() + ": " + Errno());
@@ -517,7 +551,7 @@ bool PlayerPrefs::Save() {
     }
     if (s.stop == FlushStop::afterTempWrite) return false;
 
-    if (!KeepBackup(main, BackupPath(s.dir), s.stop)) return false;
+    if (!KeepBackup(main, s.backupFile, s.stagedBackupFile, s.stop)) return false;
     if (s.stop == FlushStop::afterBackup) return false;
 
     if (std::rename(temp.c_str(), main.c_str()) != 0) {
@@ -531,6 +565,7 @@ bool PlayerPrefs::Save() {
         return FlushFailed("cannot sync the folder " + s.dir.string() + ": " +
                            (s.stop == FlushStop::folderSyncFails ? std::string("failure simulated") : Errno()));
     s.dirty = false;
+    s.flushed = s.text;
     return true;
 }
 

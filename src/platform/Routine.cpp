@@ -2,12 +2,66 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <new>
 
 #include "platform/Log.h"
 #include "platform/Time.h"
 
 namespace engine {
 namespace detail {
+
+namespace {
+
+// Free blocks by size class (multiples of kGrain up to kLargest), each list linked through the
+// blocks themselves. Never destroyed: a routine may end during the process's own teardown.
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kLargest = 4096;
+constexpr std::size_t kClasses = kLargest / kGrain;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct FramePool {
+    std::mutex lock;  // a routine is started on the main thread, but nothing here needs that
+    FreeBlock* free[kClasses] = {};
+};
+
+FramePool& Frames() {
+    static FramePool* pool = new FramePool;
+    return *pool;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+}  // namespace
+
+void* RoutinePromise::operator new(std::size_t size) {
+    if (size == 0 || size > kLargest) return ::operator new(size);
+    const std::size_t c = ClassOf(size);
+    FramePool& pool = Frames();
+    {
+        std::lock_guard<std::mutex> hold(pool.lock);
+        if (FreeBlock* b = pool.free[c]) {
+            pool.free[c] = b->next;
+            return b;
+        }
+    }
+    return ::operator new((c + 1) * kGrain);
+}
+
+void RoutinePromise::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size == 0 || size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    FramePool& pool = Frames();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    FreeBlock*& head = pool.free[ClassOf(size)];
+    head = new (p) FreeBlock{head};
+}
 
 Routine RoutinePromise::get_return_object() { return Routine(RoutineHandle::from_promise(*this)); }
 

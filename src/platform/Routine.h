@@ -48,6 +48,11 @@ struct RoutinePromise {
     RoutineHandle parent; // set on a nested routine
     bool done = false;
 
+    // Routine frames come from kept blocks of a few sizes: a bill's flight or a particle's
+    // removal starts a routine every few seconds, and a steady frame allocates nothing.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     Routine get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept {

@@ -22,6 +22,7 @@ struct SceneState {
     std::deque<Pending> loads;
     std::vector<AsyncOperationPtr> unloads;
     int loadFrames = 3;
+    long long changes = 0;
 };
 
 SceneState& State() {
@@ -30,6 +31,7 @@ SceneState& State() {
 }
 
 void Build(SceneData& scene, const SceneManager::Builder& builder) {
+    ++State().changes;
     World& w = World::Get();
     const int previousBuild = w.buildScene;
     w.buildScene = scene.id;
@@ -40,6 +42,7 @@ void Build(SceneData& scene, const SceneManager::Builder& builder) {
 }
 
 void UnloadNow(SceneData& scene) {
+    ++State().changes;
     World& w = World::Get();
     const int id = scene.id;
     w.DestroyRoots(scene);
@@ -47,6 +50,7 @@ void UnloadNow(SceneData& scene) {
 }
 
 void Activate(SceneData& scene, LoadSceneMode mode) {
+    ++State().changes;
     World& w = World::Get();
     if (mode == LoadSceneMode::Single) {
         std::vector<int> others;
@@ -148,6 +152,7 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(const std::string& name, LoadScen
     op->m_SceneName = name;
     op->m_Mode = mode;
     State().loads.push_back({op, false});
+    ++State().changes;
     return op;
 }
 
@@ -159,6 +164,7 @@ AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene scene) {
     op->m_Unload = true;
     op->m_SceneId = s->id;
     State().unloads.push_back(op);
+    ++State().changes;
     return op;
 }
 
@@ -195,6 +201,8 @@ Scene SceneManager::GetSceneAt(int index) {
         if (!s->persistent && n++ == index) return Scene(s->id);
     return Scene();
 }
+
+long long SceneManager::changeCount() { return State().changes; }
 
 void SceneManager::SetLoadFrames(int frames) { State().loadFrames = std::max(1, frames); }
 

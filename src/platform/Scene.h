@@ -86,6 +86,10 @@ public:
     // Frames a load needs to reach 0.9 (3 by default; tests set 1 to load within one frame).
     static void SetLoadFrames(int frames);
 
+    // Counts every request to load or unload and every build, activation and unload done: a
+    // frame that moves it is a scene change, not a steady frame (benchmarks tell them apart).
+    static long long changeCount();
+
     // Engine side: advances loads and unloads; called once per frame by the loop.
     static void Step();
     // Destroys every scene and forgets builders (tests).

@@ -47,8 +47,8 @@ struct TweenRecord {
     std::uint64_t link = 0;   // instance id of the object or component given to SetLink
     std::function<glm::vec4()> get;
     std::function<void(const glm::vec4&)> set;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
+    Tween::Callback onUpdate;
+    Tween::Callback onComplete;
     CatmullRomPath path;
 };
 
@@ -373,12 +373,12 @@ Tween& Tween::SetLink(const Component* c) {
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> fn) {
+Tween& Tween::OnUpdate(Callback fn) {
     if (TweenRecord* r = FindLive(m_Index, m_Generation)) r->onUpdate = std::move(fn);
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> fn) {
+Tween& Tween::OnComplete(Callback fn) {
     if (TweenRecord* r = FindLive(m_Index, m_Generation)) r->onComplete = std::move(fn);
     return *this;
 }

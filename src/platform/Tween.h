@@ -30,6 +30,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/Ease.h"
+#include "platform/InlineAction.h"
 
 namespace engine {
 
@@ -72,8 +73,11 @@ public:
     // The tween dies silently with that object or component.
     Tween& SetLink(const GameObject* go);
     Tween& SetLink(const Component* c);
-    Tween& OnUpdate(std::function<void()> fn);
-    Tween& OnComplete(std::function<void()> fn);
+    // A callback capturing up to 64 bytes (a few handles and a further std::function) is kept in
+    // the tween itself: a bill's flight allocates nothing.
+    using Callback = InlineAction<64>;
+    Tween& OnUpdate(Callback fn);
+    Tween& OnComplete(Callback fn);
 
     // Starts from `value` instead of the target's value, and puts the target there now.
     Tween& From(float value);

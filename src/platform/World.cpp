@@ -286,9 +286,12 @@ void World::DestroyRoots(SceneData& scene) {
 
 void World::FlushDestroyed() {
     // Destroy hooks may destroy more; loop until quiet.
+    // The queues are swapped with kept lists rather than moved out, so both keep their memory
+    // from frame to frame.
     while (!pendingDestroy.empty() || !pendingComponentDestroy.empty()) {
-        auto comps = std::move(pendingComponentDestroy);
-        pendingComponentDestroy.clear();
+        auto& comps = m_ComponentsGoing;
+        comps.clear();
+        comps.swap(pendingComponentDestroy);
         for (auto [c, id] : comps) {
             if (!Alive(id)) continue;
             GameObject* owner = c->m_GameObject;
@@ -296,11 +299,14 @@ void World::FlushDestroyed() {
             auto& v = owner->m_Components;
             v.erase(std::remove_if(v.begin(), v.end(), [c = c](auto& p) { return p.get() == c; }), v.end());
         }
-        auto gos = std::move(pendingDestroy);
-        pendingDestroy.clear();
+        auto& gos = m_ObjectsGoing;
+        gos.clear();
+        gos.swap(pendingDestroy);
         for (auto [g, id] : gos)
             if (Alive(id)) DestroyNow(g);
     }
+    m_ComponentsGoing.clear();
+    m_ObjectsGoing.clear();
     if (m_NeedsCompact) Compact();
 }
 

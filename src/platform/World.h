@@ -100,6 +100,9 @@ private:
     std::vector<std::unique_ptr<SceneData>> m_Scenes;
     int m_NextSceneId = 1;
     bool m_NeedsCompact = false;
+    // What FlushDestroyed works through while the queues above take what its hooks destroy.
+    std::vector<std::pair<GameObject*, std::uint64_t>> m_ObjectsGoing;
+    std::vector<std::pair<Component*, std::uint64_t>> m_ComponentsGoing;
 };
 
 }  // namespace engine

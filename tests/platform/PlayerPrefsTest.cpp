@@ -187,6 +187,79 @@ TEST_F(PlayerPrefsTest, FlushWithoutChangesWritesNothing) {
     EXPECT_NE(Inode(Main()), first);  // a new file was renamed in
 }
 
+// A flush whose bytes are the ones the last flush committed leaves the files alone (no new
+// prefs.json renamed in, the backup not replaced); any other bytes are written as ever. Only a
+// flush that went all the way counts: after one that stopped part way the disk may hold other
+// bytes, so the next flush writes even the bytes of the last committed one.
+TEST_F(PlayerPrefsTest, AFlushOfTheBytesLastCommittedWritesNothing) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool writes;
+    } cases[] = {
+        {"value changed and changed back", [] {
+             PlayerPrefs::SetInt("x", 7);
+             PlayerPrefs::SetInt("x", 2);
+         }, false},
+        {"key deleted and set again", [] {
+             PlayerPrefs::DeleteKey("s");
+             PlayerPrefs::SetString("s", "text");
+         }, false},
+        {"type changed and changed back", [] {
+             PlayerPrefs::SetFloat("x", 2.0f);
+             PlayerPrefs::SetInt("x", 2);
+         }, false},
+        {"value changed", [] { PlayerPrefs::SetInt("x", 3); }, true},
+        {"same text under another type", [] { PlayerPrefs::SetString("x", "2"); }, true},
+        {"key added", [] { PlayerPrefs::SetInt("y", 0); }, true},
+        {"flush cut after the rename", [] {
+             PlayerPrefs::SetInt("x", 5);
+             PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::folderSyncFails);
+             EXPECT_FALSE(PlayerPrefs::Save());
+             PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::none);
+             PlayerPrefs::SetInt("x", 2);
+         }, true},
+        {"flush cut before the rename", [] {
+             PlayerPrefs::SetInt("x", 5);
+             PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::afterTempWrite);
+             EXPECT_FALSE(PlayerPrefs::Save());
+             PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::none);
+             PlayerPrefs::SetInt("x", 2);
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PlayerPrefs::Open(m_Dir));
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt("x", 1);
+        PlayerPrefs::SetString("s", "text");
+        ASSERT_TRUE(PlayerPrefs::Save());
+        PlayerPrefs::SetInt("x", 2);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        const std::string committed = ReadFile(Main());
+        const ino_t before = Inode(Main());
+        fs::remove(Backup());  // a real write makes a new one
+
+        c.change();
+        EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
+        EXPECT_TRUE(PlayerPrefs::Save());
+        EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+        EXPECT_EQ(Inode(Main()) != before, c.writes);
+        EXPECT_EQ(fs::exists(Backup()), c.writes);
+        if (!c.writes) EXPECT_EQ(ReadFile(Main()), committed);
+
+        // Written or not, the file holds the store as it stands.
+        const int x = PlayerPrefs::GetInt("x", -2);
+        const std::string xText = PlayerPrefs::GetString("x");
+        const bool y = PlayerPrefs::HasKey("y");
+        ASSERT_TRUE(PlayerPrefs::Open(m_Dir));
+        EXPECT_EQ(PlayerPrefs::GetInt("x", -2), x);
+        EXPECT_EQ(PlayerPrefs::GetString("x"), xText);
+        EXPECT_EQ(PlayerPrefs::HasKey("y"), y);
+        EXPECT_EQ(PlayerPrefs::GetString("s"), "text");
+    }
+}
+
 TEST_F(PlayerPrefsTest, FlushKeepsThePreviousFileAsBackupAndCreatesTheFolder) {
     EXPECT_FALSE(fs::exists(m_Dir));
     CommitTwoGenerations();

@@ -139,3 +139,42 @@ TEST_F(Routines, WaitUntilChecksEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A routine whose frame holds `N` ints, filled with its own seed and checked after each wait: a
+// frame handed out twice, or one of the wrong size, would show as another routine's numbers.
+template <int N>
+Routine Holds(int seed, int* ok) {
+    int mine[N];
+    for (int i = 0; i < N; ++i) mine[i] = seed * 31 + i;
+    for (int round = 0; round < 3; ++round) {
+        co_await NextFrame{};
+        bool same = true;
+        for (int i = 0; i < N; ++i) same = same && mine[i] == seed * 31 + i;
+        if (same) ++*ok;
+    }
+}
+
+TEST_F(Routines, FramesOfEverySizeKeepTheirOwnStateAsTheyComeAndGo) {
+    int ok = 0, expected = 0;
+    for (int wave = 0; wave < 6; ++wave) {
+        // Routines of several frame sizes live at once; those of the last wave ended already, so
+        // their frames are handed out again.
+        for (int k = 0; k < 5; ++k) {
+            const int seed = wave * 100 + k;
+            host->StartCoroutine(Holds<2>(seed, &ok));
+            host->StartCoroutine(Holds<40>(seed + 1, &ok));
+            host->StartCoroutine(Holds<300>(seed + 2, &ok));
+            host->StartCoroutine(Holds<2000>(seed + 3, &ok));  // beyond the kept sizes
+            expected += 4 * 3;
+        }
+        if (wave % 2 == 0) host->StopAllCoroutines();  // frames freed before their end, too
+        else Frames(4);
+        if (wave % 2 == 0) expected -= 20 * 3;
+    }
+    Frames(4);
+    EXPECT_EQ(ok, expected);
+}
+
+}  // namespace
