@@ -125,6 +125,7 @@ engine::Text* Label(const std::string& name, Transform* parent, const std::strin
 
 engine::Button* MakeButton(const ButtonDef& def, Transform* parent) {
     engine::Image* img = Picture(def.name, parent, def.sprite, def.position, def.size, true);
+    if (def.anchor != glm::vec2(0.5f)) RectTransform::Of(img->gameObject(), def.anchor, {0.5f, 0.5f}, def.position, def.size);
     img->set_cornerRadius(ArtExists(def.sprite) ? 0.0f : def.size.y * 0.3f);
     auto* b = img->gameObject()->AddComponent<engine::Button>();
     b->set_targetGraphic(img);
@@ -171,6 +172,7 @@ engine::AnimatorState Slide(std::string name, float length, engine::AnimatedProp
 GameObject* BuildSettings(const DentistSceneData& d, Transform* parent, engine::Button*& cog, engine::Button*& turnHand,
                           engine::Animator*& handIcon) {
     GameObject* holder = Holder("SettingsButtonHolder", parent, d.settings.position, d.settings.size);
+    RectTransform::Of(holder, d.settings.anchor, {0.5f, 0.5f}, d.settings.position, d.settings.size);
     GameObject* strip = Holder("SettingsStrip", holder->transform(), {0, 0}, d.settings.size);
     using P = engine::AnimatedProperty;
     const float drop = d.turnHand.name.empty() ? 0.0f : d.settings.size.y * 0.5f + d.turnHand.size.y * 0.5f + 16.0f;
@@ -192,6 +194,7 @@ GameObject* BuildSettings(const DentistSceneData& d, Transform* parent, engine::
     }
     ButtonDef c = d.settings;
     c.position = {0, 0};
+    c.anchor = {0.5f, 0.5f};
     cog = MakeButton(c, holder->transform());
     return holder;
 }

@@ -99,8 +99,13 @@ public:
         const Value* v = r.Object(o, path, key);
         if (!v) return b;
         const std::string p = StrictReader::Join(path, key);
-        static_cast<PlacedDef&>(b) = Placed(*v, p, named, {"text"});
+        static_cast<PlacedDef&>(b) = Placed(*v, p, named, {"text", "anchor"});
         b.text = OptionalString(*v, p, "text");
+        if (Has(*v, "anchor")) {
+            b.anchor = Vec2(*v, p, "anchor");
+            if (r.ok() && !(b.anchor.x >= 0 && b.anchor.x <= 1 && b.anchor.y >= 0 && b.anchor.y <= 1))
+                r.Fail(StrictReader::Join(p, "anchor"), "each of x and y must be within 0..1");
+        }
         return b;
     }
 

@@ -115,6 +115,9 @@ struct ItemDef {
 
 struct ButtonDef : PlacedDef {
     std::string text;
+    // The point of the screen (or holder) its position is measured from, 0..1 from the lower
+    // left: a button anchored to a corner stays in that corner on every screen shape.
+    glm::vec2 anchor{0.5f, 0.5f};
 };
 
 struct PopupDef {

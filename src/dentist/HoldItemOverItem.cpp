@@ -235,9 +235,7 @@ bool HoldItemOverItem::CheckIfAllSubitemsAreDone() {
     }
     OrchidSoundManager::PlaySound("BigParticle");
     if (LevelManager* lm = Treatment()) UIParticle::PlayOn(lm->successParticleHolder.get());
-    if (engine::Transform* panel = holder->parent())
-        if (engine::Transform* button = panel->Find("Button"); button && button->childCount() > 0)
-            button->GetChild(0)->gameObject()->SetActive(true);
+    if (engine::GameObject* close = panelCloseButton.get()) close->SetActive(true);
     return true;
 }
 
@@ -248,10 +246,8 @@ void HoldItemOverItem::OnPointerDown(engine::PointerEventData&) {
     if (itemParticlePlayWhenGrabed) UIParticle::PlayOn(Child(gameObject(), "ParticleHolder"), 0.0f);
     if (playAnimationWhenGrabbed) PlayIf(anim.get(), grabbedAnimationName);
     SetCharacterMood(thisItemMakesCharacterSad);
-    // The spots' holder draws after its siblings, so the spots show over the mouth.
-    if (!targetItems.empty())
-        if (engine::GameObject* first = targetItems.front().get())
-            if (engine::Transform* holder = first->transform()->parent()) holder->SetAsLastSibling();
+    // The spots show over the mouth, and the tool in the hand over them.
+    tool::RaiseSpotsUnder(targetItems, transform());
     if (swapItemGraphics) {
         SetActive(activeItemGraphicsHolder, true);
         SetActive(inactiveItemGraphicsHoler, false);
@@ -531,13 +527,7 @@ void HoldItemOverItem::EnableMovementForAllItems() { SetMovementAround(true); }
 
 // The bar's tools (this one among them), the outer tools and the side tools; a locked video tool
 // stays frozen until its video unlocks it. The side tools fly home on their own.
-void HoldItemOverItem::SetMovementAround(bool on) {
-    tool::SetChildrenMovement(transform()->parent(), on, true);
-    if (LevelManager* lm = Treatment()) {
-        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), on, true);
-        if (engine::GameObject* side = lm->sidetoolsHolder.get()) tool::SetChildrenMovement(side->transform(), on, false);
-    }
-}
+void HoldItemOverItem::SetMovementAround(bool on) { tool::SetMovementAround(transform()->parent(), on); }
 
 void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
     engine::GameObject* target = activeTargetObject.get();

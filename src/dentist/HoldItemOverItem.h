@@ -96,6 +96,8 @@ public:
     bool subItem = false;
     engine::ObjectRef<HoldItemOverItem> parentItem;
     int subItemIndex = -1;
+    // The panel's close button, shown once the panel's sub-tools are all done.
+    engine::ObjectRef<engine::GameObject> panelCloseButton;
 
     // What a finished spot does to the patient (the crooked tooth straightens).
     TargetEffect onTargetDone = TargetEffect::none;

@@ -55,6 +55,7 @@ void BuildSubTools(const DentistSceneData& d, engine::Transform* body, glm::vec2
         if (!tool) continue;
         tool->subItem = true;
         tool->parentItem = mirror;
+        tool->panelCloseButton = gm->closeButtonFinishedAnimationHolder;
         for (const std::string& name : t.targets)
             if (auto it = built.byName.find(name); it != built.byName.end()) gm->itemItems[k].push_back(it->second);
         // A sub-tool draws its spots as it is made; it rests where the panel shows it first.
@@ -67,6 +68,7 @@ void BuildSubTools(const DentistSceneData& d, engine::Transform* body, glm::vec2
     auto* stand = hunt->AddComponent<HoldItemOverItem>();
     stand->subItem = true;
     stand->parentItem = mirror;
+    stand->panelCloseButton = gm->closeButtonFinishedAnimationHolder;
     stand->allTargetItems.push_back(huntSpot);
     stand->SetItemAwake();
     gm->subitem = stand;
@@ -131,17 +133,8 @@ GameObject* BuildMouthBacteriaPanel(const DentistSceneData& d, engine::Transform
     PopAnimator(mark->gameObject(), "ItemDoneAnimation");
     mark->gameObject()->SetActive(false);
 
-    // The close button sits in the panel's top-right corner and shows once the panel is done (the
-    // sub-tools find it as the first child of the panel's "Button").
-    GameObject* closeHolder = engine::CreateUIObject("Button", bt);
-    engine::RectTransform::Of(closeHolder, {1.0f, 1.0f}, {0.5f, 0.5f}, {0, 0}, def.close.size);
-    engine::Button* close = MakeButton(def.close, closeHolder->transform());
-    engine::RectTransform::Of(close->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, def.close.position, def.close.size);
-    close->gameObject()->SetActive(false);
-    engine::ObjectRef<GameObject> panelRef = panel;
-    close->onClick.AddListener([panelRef] {
-        if (OrchidMenuManager* menus = LevelManager::Menus()) menus->ClosePopUpMenu(panelRef.get());
-    });
+    // The close button sits in the panel's top-right corner and shows once the panel is done.
+    engine::Button* close = PanelCloseButton(def.close, bt, panel);
 
     auto* gm = panel->AddComponent<MouthBacteriaItemGameManager>();
     gm->allSubGames = def.allSubGames;

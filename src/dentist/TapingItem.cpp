@@ -87,10 +87,8 @@ void TapingItem::OnPointerDown(engine::PointerEventData&) {
     SetActive(tutorialObjectHolder, true);
     PlayCheckIcon(CheckIfAllItemsAreFinished() ? "CheckIconVisible" : "CheckIconInvis");
     if (thisItemMakesCharacterSad) SetMood(true);
-    // The spots' holder draws after its siblings, so the spots show over the mouth.
-    if (!targetItems.empty())
-        if (engine::GameObject* first = targetItems.front().get())
-            if (engine::Transform* holder = first->transform()->parent()) holder->SetAsLastSibling();
+    // The spots show over the mouth, and the tool in the hand over them.
+    tool::RaiseSpotsUnder(targetItems, transform());
     if (swapItemGraphics) {
         SetActive(activeItemGraphicsHolder, true);
         SetActive(inactiveItemGraphicsHoler, false);
@@ -148,14 +146,8 @@ engine::Routine TapingItem::FlyTo(engine::ObjectRef<engine::GameObject> target) 
             PlayIf(holder->GetComponent<engine::Animator>(), t->gameObject()->name() + "Active");
     readyForTapping = true;
     transform()->set_position(t->position());
-    // Settled on its spot, the tool is drawn over it: the branch that holds the tool comes after
-    // the spots' holder, which a grab moved last.
-    if (engine::Transform* spots = t->parent())
-        for (engine::Transform* up = transform(); up && up->parent(); up = up->parent())
-            if (up->parent() == spots->parent()) {
-                up->SetAsLastSibling();
-                break;
-            }
+    // Settled on its spot, the tool is still drawn over it.
+    tool::DrawAbove(transform(), t->parent());
     if (setItemScaleWhenTargetReached) transform()->set_localScale(itemReachedScale);
     if (transform()->childCount() > 1) transform()->GetChild(1)->gameObject()->SetActive(true);
     if (LevelManager* lm = LevelManager::levelManager()) lm->DeactivateInnerItemsMovement();
@@ -216,17 +208,12 @@ engine::Routine TapingItem::Tap() {
 
 void TapingItem::DisableMovementAfter(float seconds) { StartCoroutine(DisableMovementRoutine(seconds)); }
 
+// While it works no tool around it is grabbed, the side tools' bar included, as for the held tools.
 engine::Routine TapingItem::DisableMovementRoutine(float seconds) {
     if (seconds > 0.0f) co_await engine::WaitForSeconds{seconds};
-    tool::SetChildrenMovement(transform()->parent(), false, false);
-    if (LevelManager* lm = LevelManager::levelManager())
-        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), false, false);
+    tool::SetMovementAround(transform()->parent(), false);
 }
 
-void TapingItem::EnableMovementForAllItems() {
-    tool::SetChildrenMovement(transform()->parent(), true, true);
-    if (LevelManager* lm = LevelManager::levelManager())
-        for (auto& o : lm->outerItems) tool::SetMovement(o.get(), true, true);
-}
+void TapingItem::EnableMovementForAllItems() { tool::SetMovementAround(transform()->parent(), true); }
 
 }  // namespace DentistGame

@@ -59,6 +59,35 @@ inline void SetChildrenMovement(engine::Transform* parent, bool on, bool returni
     for (int i = 0; i < parent->childCount(); ++i) SetMovement(parent->GetChild(i)->gameObject(), on, returning);
 }
 
+// Freezes (or releases) the tools around one that works: every tool in its holder (itself among
+// them), the treatment's outer tools and its side tools, so that no other tool is grabbed while
+// it works. Released, the held tools may be sent home; the side tools fly home on their own.
+void SetMovementAround(engine::Transform* holder, bool on);
+
+// Draws `tool` above `spots`: the branch holding the tool, where it shares a parent with the
+// spots' holder, moves after it. A grab moves the spots' holder after its siblings so that the
+// spots show over the mouth; the tool in the hand (or settled on its spot) must stay above them.
+inline void DrawAbove(engine::Transform* tool, engine::Transform* spots) {
+    if (!tool || !spots) return;
+    for (engine::Transform* up = tool; up && up->parent(); up = up->parent())
+        if (up->parent() == spots->parent()) {
+            if (up != spots) up->SetAsLastSibling();
+            return;
+        }
+}
+
+// On a grab: the spots' holder (the parent of the first spot) draws after its siblings, and the
+// tool above it.
+template <class Refs>
+void RaiseSpotsUnder(const Refs& targets, engine::Transform* tool) {
+    if (targets.empty()) return;
+    engine::GameObject* first = targets.front().get();
+    engine::Transform* holder = first ? first->transform()->parent() : nullptr;
+    if (!holder) return;
+    holder->SetAsLastSibling();
+    DrawAbove(tool, holder);
+}
+
 // Draws `n` of the tool's candidate spots at random (the gameplay stream), each with its marker when
 // it has one; `withSpot(i)` takes whatever else goes with the spot drawn at candidate index i.
 template <class Tool, class WithSpot>

@@ -184,6 +184,7 @@ void DentistAutoPlayer::UseTool(HoldItemOverItem& held) {
     }
     if (!drag->isHoldingItem) {
         m_Doing = "grab";
+        if (m_Hand.pressArriving()) return;
         if (m_Hand.held()) {
             LetGo();
             return;

@@ -153,6 +153,7 @@ bool DentistAutoPlayer::PlayTapingTools(DentistGame::LevelManager& lm) {
     glm::vec2 at;
     if (!drag->isHoldingItem) {
         m_Doing = "grab";
+        if (m_Hand.pressArriving()) return true;
         if (m_Hand.held()) {
             LetGo();
             return true;

@@ -134,6 +134,7 @@ bool DentistAutoPlayer::CarrySideTool(SideTool& side) {
         return false;
     }
     if (!drag->isHoldingItem) {
+        if (m_Hand.pressArriving()) return true;
         if (m_Hand.held()) {
             m_Hand.Release();
             return true;

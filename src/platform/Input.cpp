@@ -20,6 +20,26 @@ float Input::GetAxis(std::string_view name) {
     return 0.0f;
 }
 
+void Input::MovePointer(State& st, glm::vec2 p) {
+    st.mouseDelta += p - st.mouse;
+    st.mouse = p;
+}
+
+void Input::PressPointer(State& st, glm::vec2 p, int button) {
+    MovePointer(st, p);
+    if (button < 0 || button >= static_cast<int>(st.held.size())) return;
+    st.held[static_cast<size_t>(button)] = true;
+    st.down[static_cast<size_t>(button)] = true;
+}
+
+void Input::ReleasePointer(State& st, glm::vec2 p, int button) {
+    MovePointer(st, p);
+    if (button < 0 || button >= static_cast<int>(st.held.size())) return;
+    // A press and release inside one frame still shows both edges; held ends now.
+    st.held[static_cast<size_t>(button)] = false;
+    st.up[static_cast<size_t>(button)] = true;
+}
+
 void Input::BeginFrame() {
     s.down = {};
     s.up = {};

@@ -60,6 +60,13 @@ public:
     // Backend side.
     using State = InputState;
     static State& Mutable() { return s; }
+    // The pointer moved to `p`, pressed or let go there (`button` as GetMouseButton numbers them;
+    // below 0: a button the game does not read, only the move counts). Every source of pointer
+    // input writes through these, so a window's mouse and a stand-in hand give the game the same
+    // frame: the motion adds up over the frame, and a press and a release each leave their edge.
+    static void MovePointer(State& st, glm::vec2 p);
+    static void PressPointer(State& st, glm::vec2 p, int button);
+    static void ReleasePointer(State& st, glm::vec2 p, int button);
     // Clears the per-frame edges (down, up, deltas); held state stays.
     static void BeginFrame();
     static void Reset() { s = State{}; }

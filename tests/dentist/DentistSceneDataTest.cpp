@@ -68,6 +68,8 @@ TEST(DentistSceneData, AMalformedScreenIsRefusedNamingFileAndField) {
          "items[0].tools[0].flags"},
         {"a size of nothing", [](auto& j) { j["teeth"][2]["size"] = {0, 40}; }, "teeth[2].size"},
         {"a tooth of no kind", [](auto& j) { j["teeth"][0]["kind"] = "wobbly"; }, "teeth[0].kind"},
+        {"an anchor off the screen", [](auto& j) { j["buttons"]["quit"]["anchor"] = {1.5, 1}; }, "buttons.quit.anchor"},
+        {"an anchor of one number", [](auto& j) { j["buttons"]["settings"]["anchor"] = {0}; }, "buttons.settings.anchor"},
         {"a colour that is none", [](auto& j) { j["characters"][3]["skin"] = "pink"; }, "characters[3].skin"},
         {"six patients", [](auto& j) { j["characters"].erase(6); }, "characters"},
         {"a name used twice", [](auto& j) { j["targets"][1]["name"] = "CrookedSpot"; }, "targets[1].name"},

@@ -11,6 +11,7 @@
 #include "support/DentistPanelFixture.h"
 #include "dentist/DentistSceneData.h"
 #include "dentist/HoldItemOverItem.h"
+#include "dentist/ItemDragScript.h"
 #include "dentist/LevelManager.h"
 #include "dentist/MouthBacteria.h"
 #include "framework/MessageSystem.h"
@@ -20,6 +21,7 @@
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/Transform.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -214,6 +216,45 @@ TEST_F(MouthBacteriaTest, EachSubToolReportsTheComplaintAndTheLastSubGameFinishe
     Squash(gm, 5);
     EXPECT_TRUE(gm->completed());
     ExpectMirrorDoneUntilThePanelCloses(gm);
+}
+
+// The close button is the one every panel has (in its holder at the card's upper right corner,
+// as the stitching panel's), and it is the button each sub-game shows when the panel is done. A
+// sub-tool in the hand is drawn over the spots its grab brought forward.
+TEST_F(MouthBacteriaTest, ItsCloseButtonIsThePanelsOwnAndAHeldSubToolIsDrawnOverItsSpot) {
+    MouthBacteriaItemGameManager* gm = OpenPanel();
+    ASSERT_NE(gm, nullptr);
+    GameObject* close = gm->closeButtonFinishedAnimationHolder.get();
+    ASSERT_NE(close, nullptr);
+    GameObject* popups = GameObject::Find("PopUps");
+    ASSERT_NE(popups, nullptr);
+    engine::Transform* theirs = popups->transform()->Find("NeedlePanel/Body/CloseButtonHolder");
+    ASSERT_NE(theirs, nullptr);
+    engine::Transform* holder = close->transform()->parent();
+    EXPECT_EQ(holder->gameObject()->name(), theirs->gameObject()->name());
+    EXPECT_EQ(holder->parent()->gameObject()->name(), "Body");
+    auto* rect = holder->gameObject()->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->anchorMin(), glm::vec2(1.0f));
+    EXPECT_EQ(rect->anchorMax(), glm::vec2(1.0f));
+    EXPECT_FALSE(close->activeSelf());
+    for (HoldItemOverItem* t : SubTools(gm)) EXPECT_EQ(t->panelCloseButton.get(), close) << t->gameObject()->name();
+    EXPECT_EQ(gm->subitem->panelCloseButton.get(), close);
+
+    HoldItemOverItem* tool = gm->item1.get();
+    glm::vec2 at;
+    ASSERT_TRUE(PointerHand::ScreenCentre(tool->gameObject(), at));
+    hand.JumpTo(at);
+    Step();
+    hand.Press();
+    Step(2);
+    ASSERT_TRUE(tool->GetComponent<DentistGame::ItemDragScript>()->isHoldingItem);
+    engine::Transform* spots = tool->targetItems[0]->transform()->parent();
+    engine::Transform* tools = tool->transform()->parent();
+    ASSERT_EQ(spots->parent(), tools->parent());
+    EXPECT_GT(tools->GetSiblingIndex(), spots->GetSiblingIndex()) << "the held sub-tool is drawn under its spots";
+    hand.Release();
+    Step();
 }
 
 // A panel that plays one sub-game draws it once and hides the others: the one drawn alone

@@ -249,6 +249,95 @@ TEST_F(TapingTest, PlacedAsTheTreatmentsItemItTakesTheSecondPlaceAndDrawsItsSpot
     EXPECT_EQ(lm->SetItemsIndices(1, {glm::vec3(0), glm::vec3(0)}), 1) << "past the treatment's items nothing is placed";
 }
 
+// While a taping tool works on its spot, the side tools' bar is frozen as the held tools freeze
+// it (a person could otherwise take the suction mid-reading), and the taps' end thaws it again.
+TEST_F(TapingTest, WhileItWorksTheSideToolsAreFrozenTooAndThawAtTheEnd) {
+    Taping h = Make(1);
+    auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+    lm->treatmentTable = {13};
+    lm->DOStartGame(nullptr);
+    ASSERT_EQ(LevelManager::levelManager(), lm);
+    lm->innerItemsHolder = tools;
+    GameObject* bar = GameObject::Create("SideToolsBar");
+    GameObject* suction = GameObject::Create("WaterRemovalTool");
+    suction->transform()->SetParent(bar->transform(), false);
+    suction->AddComponent<ItemDragScript>();
+    lm->sidetoolsHolder = bar;
+    Frames(1);
+    ASSERT_TRUE(Drag(suction)->enabled());
+
+    Settle(h);
+    EXPECT_FALSE(Drag(suction)->enabled()) << "the suction can be grabbed while the tool works";
+    EXPECT_FALSE(Drag(other)->enabled());
+    Grab(h.go);
+    Frames(45);
+    ASSERT_TRUE(h.tool->CheckIfAllItemsAreFinished());
+    EXPECT_TRUE(Drag(suction)->enabled());
+    EXPECT_FALSE(Drag(suction)->returningToStartPosition) << "a side tool flies home on its own";
+    MessageSystem::Clear();
+}
+
+// Whether `a` is drawn after `b`, over it: later in the walk of the branch the two share.
+bool DrawnOver(engine::Transform* a, engine::Transform* b) {
+    std::vector<engine::Transform*> pa, pb;
+    for (engine::Transform* t = a; t; t = t->parent()) pa.insert(pa.begin(), t);
+    for (engine::Transform* t = b; t; t = t->parent()) pb.insert(pb.begin(), t);
+    std::size_t i = 0;
+    while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
+    if (i == 0) return false;
+    if (i == pa.size() || i == pb.size()) return i == pb.size();
+    return pa[i]->GetSiblingIndex() > pb[i]->GetSiblingIndex();
+}
+
+// A grab brings the tool's spots forward over the mouth, and the tool in the hand is drawn over
+// them still, held tools and taping tools alike.
+TEST_F(ToolsTest, AGrabbedToolIsDrawnOverTheSpotsItsGrabBroughtForward) {
+    struct Kind {
+        const char* name;
+        void (*add)(GameObject* tool, GameObject* spot);
+    };
+    const Kind kinds[] = {
+        {"held", [](GameObject* go, GameObject* spot) {
+             auto* t = go->AddComponent<HoldItemOverItem>();
+             t->allTargetItems.push_back(spot);
+             t->targetItemsCountMin = t->targetItemsCountMax = 1;
+             t->SetItemAwake();
+         }},
+        {"taping", [](GameObject* go, GameObject* spot) {
+             auto* t = go->AddComponent<TapingItem>();
+             t->allTargetItems.push_back(spot);
+             t->targetItemsCountMin = t->targetItemsCountMax = 1;
+             t->SetItemAwake();
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        // The level's layer: the patient's mouth with the spots, the tool bar after it, a tray.
+        GameObject* layer = GameObject::Create("LevelLayer");
+        GameObject* injuries = GameObject::Create("Injuries");
+        injuries->transform()->SetParent(layer->transform(), false);
+        GameObject* spot = GameObject::Create("Spot");
+        spot->transform()->SetParent(injuries->transform(), false);
+        GameObject* bar = GameObject::Create("ItemsHolder");
+        bar->transform()->SetParent(layer->transform(), false);
+        GameObject* tray = GameObject::Create("SideTray");
+        tray->transform()->SetParent(layer->transform(), false);
+        GameObject* go = GameObject::Create(std::string("Tool") + k.name);
+        go->transform()->SetParent(bar->transform(), false);
+        go->AddComponent<ItemDragScript>();
+        k.add(go, spot);
+        Frames(1);
+        ASSERT_TRUE(DrawnOver(go->transform(), spot->transform()));
+
+        Grab(go);
+        EXPECT_TRUE(DrawnOver(spot->transform(), tray->transform())) << "the spots come forward";
+        EXPECT_TRUE(DrawnOver(go->transform(), spot->transform())) << "the tool in the hand is drawn under its spot";
+        Release(go);
+        GameObject::Destroy(layer);
+        Frames(1);
+    }
+}
+
 class SideToolTest : public ToolsTest {};
 
 TEST_F(SideToolTest, WhileItWorksNothingElseMovesTheBarHidesAndAReleaseDoesNotSendItHome) {

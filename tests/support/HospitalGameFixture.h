@@ -121,11 +121,13 @@ protected:
             corners.push_back(to);
         return WalkTo(corners, seconds);
     }
+    // Frames as the backend runs them: a frame's pointer edges (a press, a release) end with it.
     template <typename Pred>
     static bool RunUntil(Pred pred, float seconds) {
         for (float t = 0; t < seconds; t += kDt) {
             if (pred()) return true;
             Frames(1, kDt);
+            engine::Input::BeginFrame();
         }
         return pred();
     }

@@ -63,11 +63,7 @@ protected:
         return {p[0], p[1], p[2]};
     }
     // Window points (origin top left) of a screen pixel, for synthetic pointer events.
-    glm::ivec2 WindowPoint(glm::vec2 screen) const {
-        const float sx = float(backend->windowWidth()) / float(backend->drawableWidth());
-        const float sy = float(backend->windowHeight()) / float(backend->drawableHeight());
-        return {static_cast<int>(screen.x * sx), static_cast<int>((float(backend->drawableHeight()) - screen.y) * sy)};
-    }
+    glm::ivec2 WindowPoint(glm::vec2 screen) const { return backend->WindowPointOf(screen); }
 
     std::unique_ptr<engine::SdlBackend> backend;
     std::vector<std::uint8_t> pixels;

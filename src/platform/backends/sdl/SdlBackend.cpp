@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <limits>
 #include <string_view>
@@ -422,6 +423,13 @@ int SdlBackend::windowWidth() const { return m_Impl->winW; }
 int SdlBackend::windowHeight() const { return m_Impl->winH; }
 int SdlBackend::drawnMeshes() const { return m_Impl->scene ? m_Impl->scene->drawnMeshes() : 0; }
 int SdlBackend::drawnUiElements() const { return m_Impl->ui ? m_Impl->ui->drawnElements() : 0; }
+
+glm::ivec2 SdlBackend::WindowPointOf(glm::vec2 screen) const {
+    const Impl& m = *m_Impl;
+    const float sx = static_cast<float>(m.winW) / static_cast<float>(std::max(1, m.drawW));
+    const float sy = static_cast<float>(m.winH) / static_cast<float>(std::max(1, m.drawH));
+    return {static_cast<int>(std::lround(screen.x * sx)), static_cast<int>(std::lround((static_cast<float>(m.drawH) - screen.y) * sy))};
+}
 
 void SdlBackend::PushMouseMotion(int x, int y) {
     SDL_Event e{};

@@ -55,6 +55,9 @@ public:
     // in the next RunFrame. Pointer positions are window points with the origin at the top left.
     enum class WindowEvent { close, minimize, restore, focusLost, focusGained };
     void PushMouseMotion(int x, int y);
+    // The window point (origin top left) of a screen pixel as the game measures it (origin bottom
+    // left), for the events above.
+    glm::ivec2 WindowPointOf(glm::vec2 screen) const;
     void PushMouseButton(int x, int y, int button, bool down);  // button: 0 left, 1 right, 2 middle
     void PushKey(Key key, bool down);
     // A finger on a touch screen at a fraction of the window (0..1 from the top left).

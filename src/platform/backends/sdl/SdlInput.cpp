@@ -65,25 +65,11 @@ glm::vec2 SdlInput::ApplyDeadZone(glm::vec2 raw, float deadZone) {
     return raw / len * scaled;
 }
 
-void SdlInput::PointerMove(InputState& s, glm::vec2 p) {
-    s.mouseDelta += p - s.mouse;
-    s.mouse = p;
-}
+void SdlInput::PointerMove(InputState& s, glm::vec2 p) { Input::MovePointer(s, p); }
 
-void SdlInput::PointerDown(InputState& s, glm::vec2 p, int button) {
-    PointerMove(s, p);
-    if (button < 0) return;
-    s.held[button] = true;
-    s.down[button] = true;
-}
+void SdlInput::PointerDown(InputState& s, glm::vec2 p, int button) { Input::PressPointer(s, p, button); }
 
-void SdlInput::PointerUp(InputState& s, glm::vec2 p, int button) {
-    PointerMove(s, p);
-    if (button < 0) return;
-    // A press and release inside one frame still shows both edges; held ends now.
-    s.held[button] = false;
-    s.up[button] = true;
-}
+void SdlInput::PointerUp(InputState& s, glm::vec2 p, int button) { Input::ReleasePointer(s, p, button); }
 
 bool SdlInput::Handle(const SDL_Event& e, InputState& s) {
     switch (e.type) {
