@@ -87,7 +87,7 @@ engine::Image* Picture(const std::string& name, Transform* parent, const std::st
         img->set_color(ArtExists(sprite) ? tint : StandIn(sprite) * tint);
     }
     img->preserveAspect = true;
-    img->raycastTarget = hit;
+    img->set_raycastTarget(hit);
     return img;
 }
 
@@ -119,7 +119,7 @@ engine::Text* Label(const std::string& name, Transform* parent, const std::strin
     t->set_fontStyle(engine::FontStyle::bold);
     t->set_alignment(engine::TextAnchor::middleCenter);
     t->set_color(colour);
-    t->raycastTarget = false;
+    t->set_raycastTarget(false);
     return t;
 }
 
@@ -421,7 +421,7 @@ engine::Image* Backdrop(const DentistSceneData& d, Transform* parent) {
     img->set_sprite("dentist/" + d.backgroundSprite);
     img->set_color(ArtExists(d.backgroundSprite) ? glm::vec4(1.0f) : d.backgroundColour);
     // The backdrop takes the touches that miss everything, so none reaches the hospital below.
-    img->raycastTarget = true;
+    img->set_raycastTarget(true);
     return img;
 }
 

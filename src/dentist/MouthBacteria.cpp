@@ -201,7 +201,7 @@ void Bacteria::set_visible(bool v) {
             glm::vec4 c = img->color();
             c.a = v || alreadySquashed ? 1.0f : 0.0f;
             img->set_color(c);
-            img->raycastTarget = v && !alreadySquashed;
+            img->set_raycastTarget(v && !alreadySquashed);
         }
 }
 
@@ -224,7 +224,7 @@ void Bacteria::BacteriaClicked() {
     MouthBacteriaItemGameManager::s_Points += 1.0f;
     if (engine::GameObject* body = FirstChild(gameObject())) {
         PlayIf(body->GetComponent<engine::Animator>(), "ExplosionAnimation");
-        if (auto* img = body->GetComponent<engine::Image>()) img->raycastTarget = false;
+        if (auto* img = body->GetComponent<engine::Image>()) img->set_raycastTarget(false);
     }
     OrchidSoundManager::PlaySound("BoneMatchedSound");
     gm->ShowRemaining();

@@ -24,7 +24,7 @@ void FPSIndicator::Awake() {
     text->set_supportRichText(false);
     text->horizontalOverflow = engine::HorizontalWrapMode::overflow;
     text->verticalOverflow = engine::VerticalWrapMode::overflow;
-    text->raycastTarget = false;
+    text->set_raycastTarget(false);
     m_Label = text;
     Layout();
     text->set_text(Text(deltaTime));

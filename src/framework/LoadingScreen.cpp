@@ -23,7 +23,7 @@ engine::Image* Plate(const char* name, engine::Transform* parent, glm::vec2 cent
     auto* img = go->AddComponent<engine::Image>();
     img->set_color(color);
     img->set_cornerRadius(radius);
-    img->raycastTarget = false;
+    img->set_raycastTarget(false);
     return img;
 }
 
@@ -45,7 +45,7 @@ Objects Build(int sortingOrder) {
     RectTransform::Of(backdrop)->Stretch();
     auto* back = backdrop->AddComponent<engine::Image>();
     back->set_color(kBackdrop);
-    back->raycastTarget = false;
+    back->set_raycastTarget(false);
 
     // The emblem: a white disc with a plus, the sign of a place that cares for people.
     engine::Image* disc = Plate("Emblem", t, kEmblemCentre, {kEmblemSize, kEmblemSize}, kEmblem, kEmblemSize * 0.5f);
@@ -65,7 +65,7 @@ Objects Build(int sortingOrder) {
     out.title->set_alignment(engine::TextAnchor::middleCenter);
     out.title->set_color(kTitle);
     out.title->horizontalOverflow = engine::HorizontalWrapMode::overflow;
-    out.title->raycastTarget = false;
+    out.title->set_raycastTarget(false);
 
     engine::SliderLook look;
     look.size = kBarSize;

@@ -77,13 +77,13 @@ void TipCellWorld::RegisterTemplate() {
         cell->container = bg->AddComponent<engine::Image>();
         cell->container->set_color({1.0f, 1.0f, 1.0f, 0.9f});
         cell->container->set_cornerRadius(16.0f);
-        cell->container->raycastTarget = false;
+        cell->container->set_raycastTarget(false);
         engine::GameObject* label = engine::CreateUIObject("Text", bg->transform());
         engine::RectTransform::Of(label)->Stretch();
         cell->contextText = label->AddComponent<engine::Text>();
         cell->contextText->set_alignment(engine::TextAnchor::middleCenter);
         cell->contextText->set_fontSize(36);
-        cell->contextText->raycastTarget = false;
+        cell->contextText->set_raycastTarget(false);
         return root;
     });
 }

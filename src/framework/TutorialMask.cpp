@@ -106,7 +106,7 @@ void TutorialMask::OnPopulateMesh(engine::VertexHelper& vh) {
 }
 
 bool TutorialMask::mayBeAsked() const {
-    return gameObject()->activeInHierarchy() && (raycastTarget || transform()->childCount() > 0);
+    return gameObject()->activeInHierarchy() && (raycastTarget() || transform()->childCount() > 0);
 }
 
 bool TutorialMask::IsRaycastLocationValid(const glm::vec2& screenPoint, const engine::Camera* eventCamera) {

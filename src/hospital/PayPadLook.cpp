@@ -27,7 +27,7 @@ engine::Image* Panel(const char* name, engine::Transform* parent, const glm::vec
     image->set_color(colour);
     image->set_cornerRadius(corner);
     if (!sprite.empty()) image->set_sprite(std::move(sprite));
-    image->raycastTarget = false;
+    image->set_raycastTarget(false);
     return image;
 }
 
@@ -42,7 +42,7 @@ engine::Text* Label(const char* name, engine::Transform* parent, const glm::vec2
     text->set_fontSize(fontSize);
     text->set_fontStyle(engine::FontStyle::bold);
     text->set_color(colour);
-    text->raycastTarget = false;
+    text->set_raycastTarget(false);
     return text;
 }
 

@@ -54,7 +54,7 @@ RestRoom_Progress* RestRoom_Progress::Build(engine::Transform* parent, const glm
     auto* plate = bg->AddComponent<engine::Image>();
     plate->set_color({0.78f, 0.22f, 0.2f, 0.95f});
     plate->set_cornerRadius(10.0f);
-    plate->raycastTarget = false;
+    plate->set_raycastTarget(false);
     auto part = [&](const char* name, const glm::vec2& size, const glm::vec3& at, const glm::vec4& colour) {
         engine::GameObject* go = engine::CreateUIObject(name, bg->transform());
         engine::RectTransform::Of(go)->set_sizeDelta(size);
@@ -62,7 +62,7 @@ RestRoom_Progress* RestRoom_Progress::Build(engine::Transform* parent, const glm
         auto* image = go->AddComponent<engine::Image>();
         image->set_color(colour);
         image->set_cornerRadius(4.0f);
-        image->raycastTarget = false;
+        image->set_raycastTarget(false);
     };
     const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
     const glm::vec4 inside{0.55f, 0.12f, 0.12f, 1.0f};

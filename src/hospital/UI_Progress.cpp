@@ -26,7 +26,7 @@ engine::Image* Rect(const char* name, engine::Transform* parent, const glm::vec2
     engine::RectTransform::Of(go)->set_sizeDelta(size);
     auto* image = go->AddComponent<engine::Image>();
     image->set_color(color);
-    image->raycastTarget = false;
+    image->set_raycastTarget(false);
     return image;
 }
 
@@ -75,7 +75,7 @@ void UI_Progress::BuildLook() {
     auto* text = label->AddComponent<engine::Text>();
     text->set_alignment(engine::TextAnchor::middleCenter);
     text->set_fontSize(26);
-    text->raycastTarget = false;
+    text->set_raycastTarget(false);
     bar->m_ProgressText = text;
 
     bar->set_isMiniGame(false);

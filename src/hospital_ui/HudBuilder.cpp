@@ -55,7 +55,7 @@ engine::Image* Panel(const char* name, engine::Transform* parent, const glm::vec
     auto* img = go->AddComponent<engine::Image>();
     img->set_color(color);
     img->set_cornerRadius(radius);
-    img->raycastTarget = false;
+    img->set_raycastTarget(false);
     return img;
 }
 
@@ -68,7 +68,7 @@ engine::Text* Label(const char* name, engine::Transform* parent, int fontSize, e
     text->set_alignment(alignment);
     text->set_color(kWhite);
     text->horizontalOverflow = engine::HorizontalWrapMode::overflow;
-    text->raycastTarget = false;
+    text->set_raycastTarget(false);
     return text;
 }
 

@@ -143,7 +143,7 @@ NextGoalArrow* NextGoalArrow::Build(engine::Transform* hud) {
     auto* plate = markerGo->AddComponent<engine::Image>();
     plate->set_color(kMarkerPlate);
     plate->set_cornerRadius(38.0f);
-    plate->raycastTarget = false;
+    plate->set_raycastTarget(false);
     Bar("Upper", markerGo->transform(), {4.0f, 9.0f}, -45.0f);
     Bar("Lower", markerGo->transform(), {4.0f, -9.0f}, 45.0f);
 

@@ -18,7 +18,7 @@ engine::Image* Plate(const char* name, engine::Transform* parent, const glm::vec
     auto* image = go->AddComponent<engine::Image>();
     image->set_color(colour);
     image->set_cornerRadius(radius);
-    image->raycastTarget = false;
+    image->set_raycastTarget(false);
     return image;
 }
 
@@ -34,7 +34,7 @@ engine::Text* Label(const char* name, engine::Transform* parent, const glm::vec2
     label->set_alignment(engine::TextAnchor::middleCenter);
     label->set_color(colour);
     label->horizontalOverflow = engine::HorizontalWrapMode::overflow;
-    label->raycastTarget = false;
+    label->set_raycastTarget(false);
     label->set_text(text);
     return label;
 }
@@ -42,7 +42,7 @@ engine::Text* Label(const char* name, engine::Transform* parent, const glm::vec2
 UIButton* Button(const char* name, engine::Transform* parent, const glm::vec2& pos, const glm::vec2& size,
                  const glm::vec4& colour, const std::string& caption, int fontSize) {
     engine::Image* plate = Plate(name, parent, pos, size, colour, size.y * 0.5f);
-    plate->raycastTarget = true;
+    plate->set_raycastTarget(true);
     auto* button = plate->gameObject()->AddComponent<UIButton>();
     Label("Caption", plate->transform(), {0.0f, 0.0f}, size, fontSize, kWhite, caption);
     return button;
@@ -53,7 +53,7 @@ engine::Image* Backdrop(engine::Transform* parent) {
     engine::RectTransform::Of(go)->Stretch();
     auto* veil = go->AddComponent<engine::Image>();
     veil->set_color({0.02f, 0.03f, 0.06f, 0.55f});
-    veil->raycastTarget = true;
+    veil->set_raycastTarget(true);
     return veil;
 }
 

@@ -58,7 +58,7 @@ const glm::vec4 kHudPlate{0.06f, 0.08f, 0.13f, 0.55f};
 Image* Box(const char* name, Transform* parent, glm::vec2 pos, glm::vec2 size, glm::vec4 color, float radius,
            bool hit = false) {
     Image* img = PanelParts::Plate(name, parent, pos, size, color, radius);
-    img->raycastTarget = hit;
+    img->set_raycastTarget(hit);
     return img;
 }
 
@@ -73,7 +73,7 @@ Text* Words(const char* name, Transform* parent, glm::vec2 pos, glm::vec2 size, 
 // A pressable plate; a plain button (no press tween: the game's clock stands still while the
 // panel is open), tinted when pressed.
 engine::Button* Press(Image* plate) {
-    plate->raycastTarget = true;
+    plate->set_raycastTarget(true);
     auto* b = plate->gameObject()->AddComponent<engine::Button>();
     b->set_targetGraphic(plate);
     return b;
@@ -208,7 +208,7 @@ void Panel_Settings::BuildPanel() {
             RectTransform::Of(slider->gameObject())->set_anchoredPosition({113, 0});
             // The background is the slider's hit area.
             if (Transform* bg = slider->transform()->Find("Background"))
-                if (auto* img = bg->gameObject()->GetComponent<Image>()) img->raycastTarget = true;
+                if (auto* img = bg->gameObject()->GetComponent<Image>()) img->set_raycastTarget(true);
             auto* pointer = slider->gameObject()->AddComponent<engine::SliderPointer>();
             pointer->onValueChanged.AddListener([this, row](float v) {
                 set_focus(row);

@@ -54,7 +54,7 @@ Panel_SpecialLevelupCell* BuildCell(engine::Transform* parent, const char* name,
     engine::Image* frame = Plate("OnChoose", t, {0, 0}, kCellSize + glm::vec2(16.0f), kOrange, 30);
     // The background takes the press that highlights the cell.
     engine::Image* bg = Plate("BG", t, {0, 0}, kCellSize, glm::vec4(1.0f), 24);
-    bg->raycastTarget = true;
+    bg->set_raycastTarget(true);
     auto* check = bg->gameObject()->AddComponent<UIButton>();
     check->m_DownScale = 0.97f;
     engine::Image* icon = Plate("Icon", t, {0, 90}, {340, 64}, glm::vec4(1.0f), 16);

@@ -222,7 +222,7 @@ TutorialManager* TutorialManager::Build(engine::Transform* hud) {
     RectTransform::Of(maskGo)->Stretch();
     auto* mask = maskGo->AddComponent<TutorialMask>();
     mask->set_color(kMaskColour);
-    mask->raycastTarget = false;
+    mask->set_raycastTarget(false);
     GameObject* holeGo = engine::CreateUIObject("Hole", t);
     RectTransform* hole = RectTransform::Of(holeGo, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kHoleSize);
 
@@ -232,7 +232,7 @@ TutorialManager* TutorialManager::Build(engine::Transform* hud) {
     auto* box = boxGo->AddComponent<engine::Image>();
     box->set_color({1.0f, 1.0f, 1.0f, 0.94f});
     box->set_cornerRadius(42.0f);
-    box->raycastTarget = false;
+    box->set_raycastTarget(false);
     GameObject* tipGo = engine::CreateUIObject("Tip", boxGo->transform());
     RectTransform::Of(tipGo)->Stretch();
     auto* tip = tipGo->AddComponent<engine::Text>();
@@ -240,7 +240,7 @@ TutorialManager* TutorialManager::Build(engine::Transform* hud) {
     tip->set_fontStyle(engine::FontStyle::bold);
     tip->set_alignment(engine::TextAnchor::middleCenter);
     tip->horizontalOverflow = engine::HorizontalWrapMode::overflow;
-    tip->raycastTarget = false;
+    tip->set_raycastTarget(false);
     Wren::TipCellWorld::ApplyLook(box, tip);
 
     GameObject* handGo = engine::CreateUIObject("Hand", t);

@@ -69,7 +69,7 @@ void UI_Tip::RegisterTemplate() {
         auto* plate = go->AddComponent<engine::Image>();
         plate->set_color({0.08f, 0.1f, 0.16f, 0.82f});
         plate->set_cornerRadius(22.0f);
-        plate->raycastTarget = false;  // a tip never swallows a tap meant for the game
+        plate->set_raycastTarget(false);  // a tip never swallows a tap meant for the game
         go->AddComponent<engine::CanvasGroup>()->set_blocksRaycasts(false);
 
         engine::GameObject* textGo = engine::CreateUIObject("Text", go->transform());
@@ -81,7 +81,7 @@ void UI_Tip::RegisterTemplate() {
         text->set_color({1.0f, 1.0f, 1.0f, 1.0f});
         text->set_supportRichText(true);
         text->horizontalOverflow = engine::HorizontalWrapMode::overflow;
-        text->raycastTarget = false;
+        text->set_raycastTarget(false);
 
         go->AddComponent<UI_Tip>()->m_Text = text;
         return go;

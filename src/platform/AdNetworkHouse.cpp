@@ -46,7 +46,7 @@ Image* Plate(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 po
     auto* img = go->AddComponent<Image>();
     img->set_color(color);
     img->set_cornerRadius(radius);
-    img->raycastTarget = false;
+    img->set_raycastTarget(false);
     return img;
 }
 
@@ -62,7 +62,7 @@ Text* Label(const char* name, Transform* parent, glm::vec2 anchor, glm::vec2 pos
     t->set_supportRichText(false);
     t->horizontalOverflow = HorizontalWrapMode::wrap;
     t->verticalOverflow = VerticalWrapMode::overflow;
-    t->raycastTarget = false;
+    t->set_raycastTarget(false);
     t->set_text(text);
     return t;
 }
@@ -429,7 +429,7 @@ void HouseAdNetwork::BuildBanner() {
         text->set_alignment(TextAnchor::middleCenter);
         text->set_color(kWhite);
         text->set_supportRichText(false);
-        text->raycastTarget = false;
+        text->set_raycastTarget(false);
         text->set_text(NextMessage(AdFormat::banner));
         Raise(AdEventKind::revenuePaid, AdFormat::banner, m_Banner.unit);
     }

@@ -45,13 +45,13 @@ protected:
 // holds nothing cannot be.
 TEST_F(TutorialMaskTest, ItCanBeAskedOnlyWhenItTakesTouchesOrHoldsSomething) {
     EXPECT_TRUE(mask->mayBeAsked());
-    mask->raycastTarget = false;
+    mask->set_raycastTarget(false);
     EXPECT_FALSE(mask->mayBeAsked());
     GameObject* child = CreateUIObject("Child", mask->transform());
     EXPECT_TRUE(mask->mayBeAsked());
     child->transform()->SetParent(nullptr);
     EXPECT_FALSE(mask->mayBeAsked());
-    mask->raycastTarget = true;
+    mask->set_raycastTarget(true);
     mask->gameObject()->SetActive(false);
     EXPECT_FALSE(mask->mayBeAsked());
 }

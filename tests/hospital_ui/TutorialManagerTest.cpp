@@ -127,7 +127,7 @@ TEST_F(TutorialManagerTest, StepOnePointsAtItsTargetAndTheMaskLightsOnlyAroundIt
     EXPECT_EQ(mask->vertices[0].color.r, 0);
 
     // It only darkens: a press anywhere still reaches what lies below (the stick).
-    EXPECT_FALSE(tutorial->m_Mask->raycastTarget);
+    EXPECT_FALSE(tutorial->m_Mask->raycastTarget());
 
     // The target moves on the screen (the camera glides): the hole goes with it.
     engine::Camera::main()->transform()->set_position({-3.0f, 10.0f, 1.0f});

@@ -89,7 +89,8 @@ public:
     void OnDisable() override;
 
 private:
-    friend void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out);
+    struct GraphicsCache;
+    friend const GraphicsCache& CanvasGraphicsOf(const Canvas* canvas);
     void FitToScreen();
     void LayoutTree(Transform* t);
     ObjectRef<Camera> m_WorldCamera;
@@ -103,13 +104,15 @@ private:
     long m_LayoutWalks = 0;
     std::vector<GridLayoutGroup*> m_Grids;
 
-    // The graphics this canvas draws, as of a subtree stamp; the nested canvases met on the way
-    // keep their override flag beside it (a plain field, so it is checked on every use).
+    // The graphics this canvas draws, and those of them the pointer can hit, as of a subtree stamp;
+    // the nested canvases met on the way keep their override flag beside it (a plain field, so it is
+    // checked on every use).
     struct GraphicsCache {
         bool valid = false;
         std::uint64_t subtree = 0;
         long walks = 0;
         std::vector<Graphic*> graphics;
+        std::vector<Graphic*> targets;
         std::vector<std::pair<const Canvas*, bool>> nested;
     };
     mutable GraphicsCache m_GraphicsCache;

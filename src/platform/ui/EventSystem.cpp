@@ -110,9 +110,7 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
         if (!RaycasterEnabled(c)) continue;
         // Most canvases in the world (bars, pad labels) hold nothing the pointer can hit: they are
         // left out before their camera and distance are worked out.
-        graphics.clear();
-        CollectCanvasGraphics(c, graphics);
-        if (std::none_of(graphics.begin(), graphics.end(), [](const Graphic* g) { return g->raycastTarget; })) continue;
+        if (CanvasHitTargets(c).empty()) continue;
         Camera* cam = c->eventCamera();
         float dist = 0.0f;
         if (cam) dist = glm::length(c->transform()->position() - cam->transform()->position());
@@ -133,7 +131,7 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
         CollectCanvasGraphics(ch.canvas, graphics);
         for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
             Graphic* g = graphics[static_cast<size_t>(i)];
-            if (!g->raycastTarget) continue;
+            if (!g->raycastTarget()) continue;
             RectTransform* rt = g->rectTransform();
             glm::vec3 world;
             if (!RectTransform::ScreenPointToWorldPointInRectangle(rt, screenPoint, ch.camera, world)) continue;
@@ -265,12 +263,9 @@ bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKe
     detail::ScratchUse canvasUse(m_KeyCanvases);
     std::vector<Canvas*>& canvases = canvasUse.get();
     CollectDrawnCanvases(canvases);
-    detail::ScratchUse graphicUse(m_KeyGraphics);
-    std::vector<Graphic*>& graphics = graphicUse.get();
     for (Canvas* c : canvases) {
-        graphics.clear();
-        CollectCanvasGraphics(c, graphics);
-        if (std::none_of(graphics.begin(), graphics.end(), [](const Graphic* g) { return g->raycastTarget; })) continue;
+        const std::vector<Graphic*>& targets = CanvasHitTargets(c);
+        if (targets.empty()) continue;
         Mix(h, reinterpret_cast<std::uintptr_t>(c));
         Mix(h, c->subtreeStamp());
         Mix(h, c->pathStamp());
@@ -285,8 +280,7 @@ bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKe
                 Mix(h, Bits(f));
             Mix(h, cam->orthographic ? 1 : 0);
         }
-        for (Graphic* g : graphics) {
-            if (!g->raycastTarget) continue;
+        for (const Graphic* g : targets) {
             Mix(h, reinterpret_cast<std::uintptr_t>(g));
             Mix(h, g->transform()->version());
         }

@@ -76,7 +76,6 @@ private:
     bool m_HaveLastRaycast = false;
     long m_Raycasts = 0;
     detail::Scratch<std::vector<Canvas*>> m_KeyCanvases;
-    detail::Scratch<std::vector<Graphic*>> m_KeyGraphics;
     // Enter/exit working lists, kept between presses.
     detail::Scratch<std::vector<ObjectRef<GameObject>>> m_ExitHovered;
     detail::Scratch<std::vector<GameObject*>> m_ExitOrder;

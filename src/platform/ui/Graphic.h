@@ -104,7 +104,14 @@ class Graphic : public Behaviour {
 public:
     const glm::vec4& color() const { return m_Color; }
     virtual void set_color(const glm::vec4& c);
-    bool raycastTarget = true;
+    // Whether the pointer can hit it. A change is noted like any other change of the scene: each
+    // canvas keeps the list of what in it can be hit.
+    bool raycastTarget() const { return m_RaycastTarget; }
+    void set_raycastTarget(bool v) {
+        if (v == m_RaycastTarget) return;
+        m_RaycastTarget = v;
+        detail::NoteChangeAt(gameObject());
+    }
 
     RectTransform* rectTransform();
     // The nearest enabled canvas above (or on) this object.
@@ -134,6 +141,7 @@ protected:
 
 private:
     glm::vec4 m_Color{1.0f};
+    bool m_RaycastTarget = true;
     bool m_VerticesDirty = true;
     int m_BuildCount = 0;
     Rect m_BuiltRect{};

@@ -88,7 +88,7 @@ Image* PlainImage(GameObject* go, const glm::vec4& color, float radius) {
     auto* img = go->AddComponent<Image>();
     img->set_color(color);
     img->set_cornerRadius(radius);
-    img->raycastTarget = false;
+    img->set_raycastTarget(false);
     return img;
 }
 

@@ -59,11 +59,9 @@ void ResetItem(UIDrawItem& item, const Graphic* g) {
 
 }  // namespace
 
-void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out) {
-    if (!canvas || !canvas->isActiveAndEnabled()) return;
-    // The walk only changes with the canvas's subtree (and the nested canvases' override flags),
-    // and it runs several times a frame: the raycast, the joystick's check and the drawing each
-    // want it.
+// The walk only changes with the canvas's subtree (and the nested canvases' override flags), and it
+// runs several times a frame: the raycast, the joystick's check and the drawing each want it.
+const Canvas::GraphicsCache& CanvasGraphicsOf(const Canvas* canvas) {
     Canvas::GraphicsCache& cache = canvas->m_GraphicsCache;
     bool fresh = cache.valid && cache.subtree == canvas->subtreeStamp();
     if (fresh)
@@ -76,11 +74,26 @@ void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out) {
         cache.graphics.clear();
         cache.nested.clear();
         CollectIn(canvas->transform(), true, cache.graphics, cache.nested);
+        cache.targets.clear();
+        for (Graphic* g : cache.graphics)
+            if (g->raycastTarget()) cache.targets.push_back(g);
         cache.subtree = canvas->subtreeStamp();
         cache.valid = true;
         ++cache.walks;
     }
-    out.insert(out.end(), cache.graphics.begin(), cache.graphics.end());
+    return cache;
+}
+
+void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out) {
+    if (!canvas || !canvas->isActiveAndEnabled()) return;
+    const std::vector<Graphic*>& graphics = CanvasGraphicsOf(canvas).graphics;
+    out.insert(out.end(), graphics.begin(), graphics.end());
+}
+
+const std::vector<Graphic*>& CanvasHitTargets(const Canvas* canvas) {
+    static const std::vector<Graphic*> none;
+    if (!canvas || !canvas->isActiveAndEnabled()) return none;
+    return CanvasGraphicsOf(canvas).targets;
 }
 
 void CollectDrawnCanvases(std::vector<Canvas*>& out) {

@@ -89,6 +89,9 @@ void CollectUIDrawLists(std::vector<UICanvasDrawList>& out);
 // The graphics of a canvas that draw in its own list, in drawing order (nested canvases that
 // override sorting are left to their own list). Inactive and disabled graphics are skipped.
 void CollectCanvasGraphics(const Canvas* canvas, std::vector<Graphic*>& out);
+// Of those, the ones the pointer can hit (raycastTarget on), in drawing order. The list is the
+// canvas's own kept one: it holds until the next change in the canvas.
+const std::vector<Graphic*>& CanvasHitTargets(const Canvas* canvas);
 
 // The canvases that get a list of their own: root canvases and nested ones that override sorting,
 // active and enabled.

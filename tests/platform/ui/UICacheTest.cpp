@@ -82,7 +82,7 @@ TEST_F(UICacheTest, EveryKindOfSceneChangeReachesTheNextHitUnderAStillPointer) {
         {"activate a hidden box", "front", "hidden", [](Canvas*, Image*, Image*, Image* h) { h->gameObject()->SetActive(true); }},
         {"deactivate the top box", "front", "back", [](Canvas*, Image*, Image* f, Image*) { f->gameObject()->SetActive(false); }},
         {"disable its image", "front", "back", [](Canvas*, Image*, Image* f, Image*) { f->set_enabled(false); }},
-        {"turn off raycastTarget", "front", "back", [](Canvas*, Image*, Image* f, Image*) { f->raycastTarget = false; }},
+        {"turn off raycastTarget", "front", "back", [](Canvas*, Image*, Image* f, Image*) { f->set_raycastTarget(false); }},
         {"destroy the top box", "front", "back", [](Canvas*, Image*, Image* f, Image*) { GameObject::Destroy(f->gameObject()); }},
         {"destroy its image", "front", "back", [](Canvas*, Image*, Image* f, Image*) { GameObject::Destroy(f); }},
         {"move its rectangle away", "front", "back",

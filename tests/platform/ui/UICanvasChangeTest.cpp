@@ -149,8 +149,8 @@ TEST_F(UICanvasChangeTest, AChangeRenewsTheWalksOfTheCanvasItIsInAndNoOther) {
         Box(s.left->transform(), "leftBack", {1280, 720});
         s.leftBox = Box(s.left->transform(), "leftBox", {100, 100});
         s.rightBox = Box(s.right->transform(), "rightBox", {100, 100}, {300, 0});
-        s.rightBox->raycastTarget = false;
-        Box(s.rightBox->transform(), "rightMark", {10, 10})->raycastTarget = false;
+        s.rightBox->set_raycastTarget(false);
+        Box(s.rightBox->transform(), "rightMark", {10, 10})->set_raycastTarget(false);
         s.world = GameObject::Create("World");
         s.worldPart = GameObject::Create("Part", s.world->transform());
         s.worldPart->AddComponent<Idle>();
@@ -287,6 +287,26 @@ TEST_F(UICanvasChangeTest, ANestedCanvasSeesAMoveBetweenItAndItsCanvas) {
     EXPECT_EQ(nested->rootCanvas(), other);
     other->set_enabled(false);
     EXPECT_TRUE(nested->isRootCanvas());
+}
+
+TEST_F(UICanvasChangeTest, ACanvasWithNothingToHitTakesThePointerOnceAGraphicInItCan) {
+    Canvas* below = MakeCanvas("Below", 0);
+    Box(below->transform(), "belowBox", {1280, 720});
+    Canvas* above = MakeCanvas("Above", 1);
+    Image* label = Box(above->transform(), "label", {100, 100});
+    label->set_raycastTarget(false);
+    Rest();
+    const auto hovered = [this] {
+        const GameObject* go = events->pointer().pointerCurrentRaycast.gameObject.get();
+        return go ? go->name() : std::string("none");
+    };
+    ASSERT_EQ(hovered(), "belowBox");
+    label->set_raycastTarget(true);
+    Rest(1);
+    EXPECT_EQ(hovered(), "label");
+    label->set_raycastTarget(false);
+    Rest(1);
+    EXPECT_EQ(hovered(), "belowBox");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(UIEventTest, TopMostHitFollowsSortOrderThenHierarchy) {
     EXPECT_EQ(Top(centre + glm::vec2(180, 0)), "onTop");
     EXPECT_EQ(Top(centre + glm::vec2(100, 0)), "under");
     EXPECT_EQ(Top({5, 5}), "none");
-    a->raycastTarget = false;
+    a->set_raycastTarget(false);
     EXPECT_EQ(Top(centre), "under");
     high->sortingOrder = -1;  // now below: "under" is hit first where they overlap
     EXPECT_EQ(Top(centre + glm::vec2(180, 0)), "under");
@@ -231,8 +231,8 @@ TEST_F(UIEventTest, AStillPointerReusesItsHitUntilSomethingItDependsOnChanges) {
         {"its parent moves back", [&] { panel->transform()->set_localScale(glm::vec3(1.0f)); }, true},
         {"its size changes", [&] { rt->set_sizeDelta({20, 20}); }, false},
         {"and back", [&] { rt->set_sizeDelta({100, 100}); }, true},
-        {"it stops taking the pointer", [&] { box->raycastTarget = false; }, false},
-        {"takes it again", [&] { box->raycastTarget = true; }, true},
+        {"it stops taking the pointer", [&] { box->set_raycastTarget(false); }, false},
+        {"takes it again", [&] { box->set_raycastTarget(true); }, true},
         {"a group stops blocking", [&] {
              group = panel->AddComponent<CanvasGroup>();
              Step(centre);
@@ -280,7 +280,7 @@ TEST_F(UIEventTest, CanvasesWithoutTargetsDoNotMakeAStillPointerLookAgain) {
     bar->renderMode = RenderMode::worldSpace;
     bar->set_worldCamera(cam);
     Image* fill = Box(bar->transform(), "fill", {0, 0}, {2, 1});
-    fill->raycastTarget = false;
+    fill->set_raycastTarget(false);
     const glm::vec2 centre(640, 360);
     Step(centre);
     Step(centre);
@@ -292,7 +292,7 @@ TEST_F(UIEventTest, CanvasesWithoutTargetsDoNotMakeAStillPointerLookAgain) {
     }
     EXPECT_EQ(es->raycasts(), settled) << "only a canvas without targets and its camera moved";
     EXPECT_EQ(events, (std::vector<std::string>{"enter button"}));
-    fill->raycastTarget = true;
+    fill->set_raycastTarget(true);
     Step(centre);
     EXPECT_EQ(es->raycasts(), settled + 1) << "the bar now takes the pointer";
     camGo->transform()->set_position({0, 2, 0});
