@@ -48,4 +48,24 @@ inline void NoteRectChangeAt(GameObject* go) {
 }
 inline void TouchRaycast() { ++g_RaycastVersion; }
 
+// The newest change stamp on `go` and its ancestors. Whatever changes what lies above an object
+// changes an object on that way: a move stamps the object moved (which stays on the way), a
+// component added, enabled, disabled or destroyed stamps its object. So while this stands, the
+// way up and what sits on it are as they were.
+std::uint64_t NewestChangeOnTheWayUp(const GameObject* go);
+
+// That, kept: while nothing changed anywhere, the walk up is left out.
+struct PathStamp {
+    std::uint64_t stamp = 0;
+    std::uint64_t checkedAt = 0;
+    bool known = false;
+    std::uint64_t Of(const GameObject* go) {
+        if (known && checkedAt == g_ChangeStamp) return stamp;
+        stamp = NewestChangeOnTheWayUp(go);
+        checkedAt = g_ChangeStamp;
+        known = true;
+        return stamp;
+    }
+};
+
 }  // namespace engine::detail

@@ -362,6 +362,13 @@ void NoteChangeAt(GameObject* go) {
         g = p->gameObject();
     }
 }
+
+std::uint64_t NewestChangeOnTheWayUp(const GameObject* go) {
+    std::uint64_t newest = 0;
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        newest = std::max(newest, t->gameObject()->changeStamp());
+    return newest;
+}
 }  // namespace detail
 
 bool IsAlive(std::uint64_t instanceId) { return instanceId != 0 && World::Get().Alive(instanceId); }

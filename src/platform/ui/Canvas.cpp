@@ -21,19 +21,7 @@ std::vector<Canvas*>& Registry() {
 
 }  // namespace
 
-// The newest stamp on the way up. Everything that changes what lies above an object changes an
-// object on that way: a move stamps the object moved (which stays on the way), a component added,
-// enabled, disabled or destroyed stamps its object. So while the newest stamp stands, the way up
-// and what sits on it are as they were.
-std::uint64_t Canvas::pathStamp() const {
-    if (m_PathKnown && m_PathCheckedAt == detail::g_ChangeStamp) return m_PathStamp;
-    std::uint64_t newest = 0;
-    for (const Transform* t = transform(); t; t = t->parent()) newest = std::max(newest, t->gameObject()->changeStamp());
-    m_PathStamp = newest;
-    m_PathCheckedAt = detail::g_ChangeStamp;
-    m_PathKnown = true;
-    return newest;
-}
+std::uint64_t Canvas::pathStamp() const { return m_Path.Of(gameObject()); }
 
 // The answer depends only on the way up (which objects, which canvases on them, whether those are
 // enabled), so it holds while the path stamp stands.

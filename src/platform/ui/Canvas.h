@@ -21,6 +21,7 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/HierarchyVersion.h"
 
 namespace engine {
 
@@ -117,11 +118,7 @@ private:
     };
     mutable GraphicsCache m_GraphicsCache;
 
-    // pathStamp() as of the scene's change stamp it was worked out at: nothing changed anywhere
-    // while that stamp stands, so the walk up is left out.
-    mutable std::uint64_t m_PathStamp = 0;
-    mutable std::uint64_t m_PathCheckedAt = 0;
-    mutable bool m_PathKnown = false;
+    mutable detail::PathStamp m_Path;
 
     // The nearest enabled canvas above this one, as of a path stamp: it is asked several times a
     // frame for every canvas (root, render mode, event camera), and the walk up through each

@@ -38,10 +38,17 @@ void Graphic::set_color(const glm::vec4& c) {
 
 RectTransform* Graphic::rectTransform() { return RectTransform::Of(gameObject()); }
 
+// The answer depends only on the way up (which objects, which canvases on them, whether those are
+// enabled), so it holds while the newest change stamp on the way up stands. A bar asks every frame.
 Canvas* Graphic::canvas() const {
-    for (const Transform* t = transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return c;
-    return nullptr;
+    const std::uint64_t path = m_Path.Of(gameObject());
+    if (m_CanvasKnown && m_CanvasPath == path) return m_Canvas;
+    m_Canvas = nullptr;
+    for (const Transform* t = transform(); t && !m_Canvas; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) m_Canvas = c;
+    m_CanvasPath = path;
+    m_CanvasKnown = true;
+    return m_Canvas;
 }
 
 const VertexHelper& Graphic::mesh() {

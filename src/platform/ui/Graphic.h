@@ -142,6 +142,11 @@ protected:
 private:
     glm::vec4 m_Color{1.0f};
     bool m_RaycastTarget = true;
+    // canvas(), with the path stamp it was found at.
+    mutable detail::PathStamp m_Path;
+    mutable Canvas* m_Canvas = nullptr;
+    mutable std::uint64_t m_CanvasPath = 0;
+    mutable bool m_CanvasKnown = false;
     bool m_VerticesDirty = true;
     int m_BuildCount = 0;
     Rect m_BuiltRect{};

@@ -273,20 +273,31 @@ TEST_F(UICanvasChangeTest, ARectangleAboveACanvasCarriesItsLayout) {
     EXPECT_EQ(glm::vec2(badge->transform()->localPosition()), glm::vec2(50, 40));
 }
 
-TEST_F(UICanvasChangeTest, ANestedCanvasSeesAMoveBetweenItAndItsCanvas) {
+// A nested canvas and a graphic both keep the canvas above them.
+TEST_F(UICanvasChangeTest, ANestedCanvasAndAGraphicSeeAMoveBetweenThemAndTheirCanvas) {
     Canvas* outer = MakeCanvas("Outer", 0);
     GameObject* middle = CreateUIObject("Middle", outer->transform());
     Canvas* nested = MakeCanvas("Nested", 0, middle->transform());
+    Image* mark = Box(middle->transform(), "mark", {10, 10});
     Rest();
     ASSERT_EQ(nested->rootCanvas(), outer);
+    ASSERT_EQ(mark->canvas(), outer);
     middle->transform()->SetParent(nullptr);
     EXPECT_TRUE(nested->isRootCanvas()) << "the object between them left the canvas";
+    EXPECT_EQ(mark->canvas(), nullptr);
     Canvas* other = MakeCanvas("Other", 0);
     Rest();
     middle->transform()->SetParent(other->transform());
     EXPECT_EQ(nested->rootCanvas(), other);
+    EXPECT_EQ(mark->canvas(), other);
     other->set_enabled(false);
     EXPECT_TRUE(nested->isRootCanvas());
+    EXPECT_EQ(mark->canvas(), nullptr);
+    other->set_enabled(true);
+    Canvas* own = middle->AddComponent<Canvas>();
+    EXPECT_EQ(mark->canvas(), own) << "a canvas added on the way up";
+    GameObject::Destroy(own);
+    EXPECT_EQ(mark->canvas(), other) << "and destroyed again";
 }
 
 TEST_F(UICanvasChangeTest, ACanvasWithNothingToHitTakesThePointerOnceAGraphicInItCan) {
