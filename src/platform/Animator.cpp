@@ -22,6 +22,16 @@ std::vector<Animator*>& Owed() {
     static auto* owed = new std::vector<Animator*>();
     return *owed;
 }
+// Whether offset + amplitude * wave is the offset itself, to the bit, for every finite wave: an
+// amplitude of +0 makes the product a zero whose sign is the wave's, and adding a zero of either
+// sign leaves any offset but -0 as it is.
+bool IsStill(const glm::vec3& offset, const glm::vec3& amplitude) {
+    const glm::vec3 zero(0.0f);
+    if (std::memcmp(&amplitude, &zero, sizeof zero) != 0) return false;
+    for (int i = 0; i < 3; ++i)
+        if (offset[i] == 0.0f && std::signbit(offset[i])) return false;
+    return true;
+}
 }  // namespace
 
 Animator::~Animator() { Unlist(); }
@@ -259,6 +269,7 @@ void Animator::Bind(int state) {
         b.amplitude = c.amplitude;
         b.cycles = c.cycles;
         b.phase = c.phase;
+        b.still = IsStill(c.offset, c.amplitude);
         m_Bindings.push_back(b);
     }
 }
@@ -408,8 +419,8 @@ void Animator::Apply() {
     m_Posed = true;
     const float n = normalizedTime();
     for (Binding& b : m_Bindings) {
-        const float wave = std::sin(kTwoPi * (b.cycles * n + b.phase));
-        const glm::vec3 delta = b.offset + b.amplitude * wave;
+        glm::vec3 delta = b.offset;
+        if (!b.still) delta = b.offset + b.amplitude * std::sin(kTwoPi * (b.cycles * n + b.phase));
         WriteBinding(b, b.property == AnimatedProperty::alpha ? delta : b.rest + delta);
     }
 }

@@ -150,6 +150,9 @@ private:
         glm::vec3 amplitude{0.0f};
         float cycles = 1.0f;
         float phase = 0.0f;
+        // No amplitude (and no offset of -0): the channel holds rest + offset, whatever the wave,
+        // so its sine is not taken (a door held open, a pose held).
+        bool still = false;
         int restIndex = -1;
         // The angles last written and the rotation they gave: a pose that holds still (or comes
         // round to the same angles) is not converted again while the bone still holds it.

@@ -207,6 +207,55 @@ TEST_F(AnimatorTest, StatesAndTransitionsAddedWhilePlayingTakeEffect) {
     EXPECT_EQ(animator->currentStateName(), "idle");
 }
 
+// A channel moves its target to rest + offset + amplitude * sin(2 pi (cycles * t + phase)), to the
+// bit, whether it has an amplitude or holds a pose; zeros of either sign in the rest, the offset
+// and the wave included (the sign of a zero angle shows in the rotation it gives).
+TEST_F(AnimatorTest, EveryChannelLandsOnItsFormulaToTheBit) {
+    const struct {
+        const char* what;
+        glm::vec3 rest, offset, amplitude;
+        float cycles, phase;
+    } cases[] = {
+        {"a bob", {0.3f, 1.0f, 0.0f}, {}, {0.0f, 0.04f, 0.0f}, 2.0f, 0.25f},
+        {"a held pose", {0.3f, 1.0f, 0.0f}, {-90.0f, 0.5f, 1e-30f}, {}, 1.0f, 0.0f},
+        {"no offset, no amplitude", {0.0f, -0.0f, 2.0f}, {}, {}, 1.0f, 0.5f},
+        {"an offset of -0", {0.0f, -0.0f, 2.0f}, {-0.0f, -0.0f, 0.0f}, {}, 1.0f, 0.5f},
+        {"an amplitude of -0", {-0.0f, 0.0f, 0.0f}, {0.0f, -0.0f, 0.0f}, {-0.0f, 0.0f, -0.0f}, 1.0f, 0.0f},
+        {"a rest of -0 under a swing", {-0.0f, -0.0f, -0.0f}, {}, {0.0f, 26.0f, 0.0f}, 1.0f, 0.5f},
+    };
+    const float times[] = {0.0f, 0.125f, 0.25f, 0.5f, 0.625f, 0.75f, 0.999f};
+    for (const auto& c : cases) {
+        GameObject* figure = GameObject::Create("Figure");
+        GameObject* joint = GameObject::Create("Joint", figure->transform());
+        joint->transform()->set_localPosition(c.rest);
+        Animator* a = figure->AddComponent<Animator>();
+        AnimatorState s;
+        s.name = "s";
+        s.length = 1.0f;
+        AnimatorChannel ch;
+        ch.target = joint;
+        ch.property = AnimatedProperty::localPosition;
+        ch.offset = c.offset;
+        ch.amplitude = c.amplitude;
+        ch.cycles = c.cycles;
+        ch.phase = c.phase;
+        s.channels.push_back(ch);
+        a->AddState(s);
+        for (float t : times) {
+            a->Play("s", t);
+            a->Step(0.0f);
+            const float n = a->normalizedTime();
+            const float wave = std::sin(6.28318530717958647692f * (c.cycles * n + c.phase));
+            const glm::vec3 want = c.rest + (c.offset + c.amplitude * wave);
+            const glm::vec3 got = joint->transform()->localPosition();
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+                << c.what << " at " << t << ": (" << got.x << ", " << got.y << ", " << got.z << ") for (" << want.x
+                << ", " << want.y << ", " << want.z << ")";
+        }
+        GameObject::DestroyImmediate(figure);
+    }
+}
+
 // Two rigs, the same in every way, driven through the same steps: one writes its joints on every
 // step, the other only when a picture is drawn. Whenever a picture is drawn the two must be equal
 // to the bit, and between pictures the second must leave its joints alone.
