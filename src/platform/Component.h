@@ -59,7 +59,7 @@ class Behaviour : public Component {
 public:
     bool enabled() const { return m_Enabled; }
     void set_enabled(bool value);
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;  // defined with GameObject
     bool started() const { return m_Started; }
 
     // Hooks

@@ -38,18 +38,19 @@ void RunHooks(FramePhase phase) {
         if (hooks[i].phase == phase && hooks[i].fn) hooks[i].fn();
 }
 
-// One pass over the behaviours that have the hook. The test per behaviour reads flags only (an
-// object's place in the active hierarchy is kept up to date as it changes), so a change made by a
-// behaviour in the pass counts from the next behaviour on at no extra cost.
+// One pass over the behaviours that have the hook. The test per behaviour is a byte beside the
+// list (World::runFlags), kept exact as behaviours change, so a change made by a behaviour in the
+// pass counts from the next behaviour on, and one that does not run costs no look at it.
 template <typename F>
 void RunPass(World::List which, F&& f) {
-    const std::vector<Behaviour*>& l = World::Get().list(which);
-    // Behaviours added during the pass wait for the next frame.
+    World& w = World::Get();
+    const std::vector<Behaviour*>& l = w.list(which);
+    const std::vector<std::uint8_t>& runs = w.runFlags(which);
+    // Behaviours added during the pass wait for the next frame. Both lists may grow meanwhile
+    // (and so move): they are read through the vectors each time.
     const size_t n = l.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = l[i];
-        if (b && b->runs()) f(b);
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (runs[i]) f(l[i]);
 }
 
 }  // namespace

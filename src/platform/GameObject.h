@@ -106,6 +106,8 @@ private:
 };
 
 inline bool Behaviour::runs() const { return m_Enabled && m_Awoken && m_HierarchyActive && !destroyed(); }
+// The mirrored flag is the object's active-in-hierarchy, so this is the passes' own test.
+inline bool Behaviour::isActiveAndEnabled() const { return runs(); }
 
 // A handle that notices when its object is destroyed.
 template <typename T>
@@ -123,7 +125,22 @@ private:
     std::uint64_t m_Id = 0;
 };
 
-bool IsAlive(std::uint64_t instanceId);
+namespace detail {
+// The world's generation of each instance slot, published by the world whenever the table moves,
+// so that the check below (made for every handle, every frame) is a call-free array read.
+struct AliveTable {
+    const std::uint32_t* generations = nullptr;
+    std::size_t size = 0;
+};
+inline AliveTable g_AliveTable;
+}  // namespace detail
+
+// Whether the object or component with that id still exists (see World::NewId for the ids).
+inline bool IsAlive(std::uint64_t instanceId) {
+    const std::uint32_t slot = static_cast<std::uint32_t>(instanceId);
+    const std::uint32_t generation = static_cast<std::uint32_t>(instanceId >> 32);
+    return generation != 0 && slot < detail::g_AliveTable.size && detail::g_AliveTable.generations[slot] == generation;
+}
 
 template <typename T> T* ObjectRef<T>::get() const {
     return (m_Ptr && IsAlive(m_Id)) ? m_Ptr : nullptr;

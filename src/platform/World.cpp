@@ -21,6 +21,7 @@ World::~World() {
     // see it gone first: a destructor that checks a handle to an object freed before it (a
     // character's hold on the stick) must not touch it.
     m_Generations.clear();
+    PublishAliveTable();
     m_FreeSlots.clear();
     m_Owned.clear();
 }
@@ -41,8 +42,10 @@ void World::Reset() {
         if (g != 0) m_FreeSlots.push_back(slot);
     }
     std::reverse(m_FreeSlots.begin(), m_FreeSlots.end());  // lowest slots first, as a fresh table
+    PublishAliveTable();
     m_Scenes.clear();
     for (auto& l : m_Lists) l.clear();
+    for (auto& r : m_Runs) r.clear();
     m_NeedsCompact = false;
     pendingStart.clear();
     pendingWake.clear();
@@ -65,6 +68,7 @@ std::uint64_t World::NewId() {
     } else {
         slot = static_cast<std::uint32_t>(m_Generations.size());
         m_Generations.push_back(1);
+        PublishAliveTable();
     }
     return (static_cast<std::uint64_t>(m_Generations[slot]) << 32) | slot;
 }
@@ -81,8 +85,12 @@ void World::AddBehaviour(Behaviour* b) {
         slot = static_cast<std::int32_t>(l.size());
         l.push_back(b);
     };
+    const std::uint8_t runs = b->runs() ? 1 : 0;
     for (int i = 0; i < kAllList; ++i)
-        if (b->m_Hooks & (1u << i)) add(m_Lists[i], b->m_Slots[i]);
+        if (b->m_Hooks & (1u << i)) {
+            add(m_Lists[i], b->m_Slots[i]);
+            m_Runs[i].push_back(runs);
+        }
     add(m_Lists[kAllList], b->m_Slots[kAllList]);
 }
 
@@ -91,7 +99,10 @@ void World::RemoveBehaviour(Behaviour* b) {
         std::int32_t& slot = b->m_Slots[i];
         if (slot < 0) continue;
         auto& l = m_Lists[i];
-        if (static_cast<size_t>(slot) < l.size() && l[static_cast<size_t>(slot)] == b) l[static_cast<size_t>(slot)] = nullptr;
+        if (static_cast<size_t>(slot) < l.size() && l[static_cast<size_t>(slot)] == b) {
+            l[static_cast<size_t>(slot)] = nullptr;
+            if (i < kAllList) m_Runs[i][static_cast<size_t>(slot)] = 0;
+        }
         slot = -1;
         m_NeedsCompact = true;
     }
@@ -151,6 +162,7 @@ void World::Wake(Behaviour* b) {
     detail::NoteChangeAt(b->m_GameObject);
     if (!b->m_Awoken) {
         b->m_Awoken = true;
+        NoteRuns(b);
         b->Awake();
     }
     if (b->m_Destroyed || !b->m_GameObject->activeInHierarchy()) return;
@@ -218,6 +230,7 @@ void World::DestroyComponentNow(Component* c) {
     c->m_Destroyed = true;
     detail::NoteChangeAt(c->m_GameObject);
     if (b) {
+        NoteRuns(b);
         if (b->m_EnableCalled) {
             b->m_EnableCalled = false;
             b->OnDisable();
@@ -319,9 +332,11 @@ void World::Compact() {
             Behaviour* b = l[k];
             if (!b) continue;
             b->m_Slots[i] = static_cast<std::int32_t>(out);
+            if (i < kAllList) m_Runs[i][out] = m_Runs[i][k];
             l[out++] = b;
         }
         l.resize(out);
+        if (i < kAllList) m_Runs[i].resize(out);
     }
     m_NeedsCompact = false;
 }
@@ -371,8 +386,6 @@ std::uint64_t NewestChangeOnTheWayUp(const GameObject* go) {
 }
 }  // namespace detail
 
-bool IsAlive(std::uint64_t instanceId) { return instanceId != 0 && World::Get().Alive(instanceId); }
-
 // ---------------------------------------------------------------- GameObject
 
 GameObject::GameObject(std::string name) : m_Name(std::move(name)) {}
@@ -412,7 +425,11 @@ void GameObject::RefreshActiveInHierarchy() {
     if (now == m_ActiveInHierarchy) return;  // then nothing below changes either
     m_ActiveInHierarchy = now;
     for (const auto& c : m_Components)
-        if (c->m_IsBehaviour) static_cast<Behaviour*>(c.get())->m_HierarchyActive = now;
+        if (c->m_IsBehaviour) {
+            auto* b = static_cast<Behaviour*>(c.get());
+            b->m_HierarchyActive = now;
+            World::Get().NoteRuns(b);
+        }
     for (Transform* c : m_Transform.children()) c->gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -529,6 +546,7 @@ void GameObject::Destroy(Component* c) {
     if (!c || c->m_Destroyed) return;
     c->m_Destroyed = true;  // lookups skip it from now on; its hooks run at the end of the frame
     detail::NoteChangeAt(c->m_GameObject);
+    if (c->m_IsBehaviour) World::Get().NoteRuns(static_cast<Behaviour*>(c));
     World::Get().pendingComponentDestroy.emplace_back(c, c->m_InstanceId);
 }
 
@@ -557,15 +575,12 @@ void GameObject::DontDestroyOnLoad(GameObject* go) {
 Transform* Component::transform() const { return m_GameObject ? m_GameObject->transform() : nullptr; }
 const std::string& Component::name() const { return m_GameObject->name(); }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return m_Enabled && !destroyed() && gameObject() && gameObject()->activeInHierarchy() && m_Awoken;
-}
-
 void Behaviour::set_enabled(bool value) {
     if (m_Enabled == value) return;
     m_Enabled = value;
     detail::NoteChangeAt(gameObject());
     World& w = World::Get();
+    w.NoteRuns(this);
     if (!w.CanWake(gameObject())) return;
     if (value) {
         w.Wake(this);

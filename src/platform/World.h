@@ -29,11 +29,7 @@ public:
     // as alive and the check is one array read.
     std::uint64_t NewId();
     void Unregister(std::uint64_t id);
-    bool Alive(std::uint64_t id) const {
-        const std::uint32_t slot = static_cast<std::uint32_t>(id);
-        return slot < m_Generations.size() && m_Generations[slot] == static_cast<std::uint32_t>(id >> 32) &&
-               (id >> 32) != 0;
-    }
+    bool Alive(std::uint64_t id) const { return IsAlive(id); }
     GameObject* Adopt(std::unique_ptr<GameObject> go);
 
     // Scenes
@@ -59,6 +55,17 @@ public:
     // pass in progress skips it; the holes are closed at the end of the frame.
     enum List { kFixedUpdateList, kUpdateList, kLateUpdateList, kOnGUIList, kAllList };
     std::vector<Behaviour*>& list(List l) { return m_Lists[l]; }
+    // Beside each hook list, whether the behaviour at that place runs (Behaviour::runs) now. A pass
+    // reads these bytes and touches only the behaviours it calls: most of a pooled crowd sits
+    // inactive, each behaviour of it on a cache line of its own. NoteRuns keeps them exact: it is
+    // called wherever a part of the test changes (enabled, awake, active in the hierarchy,
+    // destroyed), so a change made during a pass counts from the next behaviour on, as before.
+    const std::vector<std::uint8_t>& runFlags(List l) const { return m_Runs[l]; }
+    void NoteRuns(Behaviour* b) {
+        const std::uint8_t r = b->runs() ? 1 : 0;
+        for (int i = 0; i < kAllList; ++i)
+            if (b->m_Slots[i] >= 0) m_Runs[i][static_cast<std::size_t>(b->m_Slots[i])] = r;
+    }
     std::vector<Behaviour*>& behaviours() { return m_Lists[kAllList]; }
     std::vector<Behaviour*> pendingStart;
     void RunPendingStarts();
@@ -88,6 +95,7 @@ public:
 
 private:
     World();
+    void PublishAliveTable() { detail::g_AliveTable = {m_Generations.data(), m_Generations.size()}; }
     void Compact();
     void RemoveBehaviour(Behaviour* b);
     // `byOwner`: the parent `owner` (or, when null, the scene's root list) is going through its
@@ -96,6 +104,7 @@ private:
     std::vector<std::uint32_t> m_Generations;  // per slot; the live generation, or a dead one
     std::vector<std::uint32_t> m_FreeSlots;
     std::vector<Behaviour*> m_Lists[Behaviour::kListCount];
+    std::vector<std::uint8_t> m_Runs[kAllList];  // beside the four hook lists
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> m_Owned;
     std::vector<std::unique_ptr<SceneData>> m_Scenes;
     int m_NextSceneId = 1;

@@ -1,6 +1,7 @@
 // The frame's passes remember which behaviours take part; a change to the scene, made between
 // frames or by a behaviour in the middle of a pass, must count from the next behaviour on.
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,66 @@ TEST_F(FramePassTest, ActiveInHierarchyFollowsAncestorsAndReparenting) {
     EXPECT_TRUE(born->activeInHierarchy());
     mid->transform()->SetParent(nullptr);
     check();
+}
+
+}  // namespace
+
+namespace {
+
+// Each pass reads a byte kept beside its list instead of asking the behaviour; the byte must equal
+// the behaviour's own test after any change, made between frames or by a behaviour in a pass.
+TEST_F(FramePassTest, EveryPassesRunByteMatchesItsBehaviourThroughRandomChanges) {
+    std::mt19937 rng(11);
+    std::vector<ObjectRef<GameObject>> objects{parent};
+    std::vector<ObjectRef<Step>> steps{a, b, c};
+    auto pick = [&](auto& v) { return v[rng() % v.size()].get(); };
+    // Everything picked during a frame exists still: destruction waits for the frame's end.
+    auto change = [&] {
+        switch (rng() % 7) {
+            case 0: pick(objects)->SetActive(rng() % 2 == 0); break;
+            case 1: pick(steps)->set_enabled(rng() % 2 == 0); break;
+            case 2: {
+                GameObject* go = GameObject::Create("n", rng() % 2 ? pick(objects)->transform() : nullptr);
+                objects.emplace_back(go);
+                steps.emplace_back(go->AddComponent<Step>());
+                break;
+            }
+            case 3: pick(steps)->transform()->SetParent(rng() % 3 ? pick(objects)->transform() : nullptr); break;
+            case 4: GameObject::Destroy(pick(steps)); break;
+            case 5: pick(steps)->gameObject()->SetActive(rng() % 2 == 0); break;
+            default: GameObject::Destroy(pick(objects)); break;
+        }
+    };
+    auto check = [&] {
+        World& w = World::Get();
+        for (auto l : {World::kFixedUpdateList, World::kUpdateList, World::kLateUpdateList, World::kOnGUIList}) {
+            const auto& list = w.list(l);
+            const auto& runs = w.runFlags(l);
+            ASSERT_EQ(list.size(), runs.size());
+            for (size_t i = 0; i < list.size(); ++i)
+                ASSERT_EQ(runs[i] != 0, list[i] && list[i]->runs()) << "list " << l << " place " << i;
+        }
+    };
+    int midPass = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        std::erase_if(steps, [](const ObjectRef<Step>& r) { return !r; });
+        std::erase_if(objects, [](const ObjectRef<GameObject>& r) { return !r; });
+        if (steps.size() < 2 || objects.size() < 2) {
+            GameObject* go = GameObject::Create("again");
+            objects.emplace_back(go);
+            steps.emplace_back(go->AddComponent<Step>());
+        }
+        for (int k = 0; k < 3; ++k) change();
+        ASSERT_NO_FATAL_FAILURE(check());
+        midPass = 1;
+        pick(steps)->onUpdate = [&] {
+            if (midPass-- <= 0) return;
+            change();
+            check();
+        };
+        Frames(1);
+        ASSERT_NO_FATAL_FAILURE(check());
+    }
 }
 
 }  // namespace

@@ -187,6 +187,15 @@ TEST_F(PlayerPrefsTest, FlushWithoutChangesWritesNothing) {
     EXPECT_NE(Inode(Main()), first);  // a new file was renamed in
 }
 
+// Sets x to `value` in a flush that `stop` cuts, then x back to 2.
+void CutFlushOf(int value, PlayerPrefs::FlushStop stop) {
+    PlayerPrefs::SetInt("x", value);
+    PlayerPrefs::SetFlushStopForTests(stop);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::none);
+    PlayerPrefs::SetInt("x", 2);
+}
+
 // A flush whose bytes are the ones the last flush committed leaves the files alone (no new
 // prefs.json renamed in, the backup not replaced); any other bytes are written as ever. Only a
 // flush that went all the way counts: after one that stopped part way the disk may hold other
@@ -212,20 +221,8 @@ TEST_F(PlayerPrefsTest, AFlushOfTheBytesLastCommittedWritesNothing) {
         {"value changed", [] { PlayerPrefs::SetInt("x", 3); }, true},
         {"same text under another type", [] { PlayerPrefs::SetString("x", "2"); }, true},
         {"key added", [] { PlayerPrefs::SetInt("y", 0); }, true},
-        {"flush cut after the rename", [] {
-             PlayerPrefs::SetInt("x", 5);
-             PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::folderSyncFails);
-             EXPECT_FALSE(PlayerPrefs::Save());
-             PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::none);
-             PlayerPrefs::SetInt("x", 2);
-         }, true},
-        {"flush cut before the rename", [] {
-             PlayerPrefs::SetInt("x", 5);
-             PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::afterTempWrite);
-             EXPECT_FALSE(PlayerPrefs::Save());
-             PlayerPrefs::SetFlushStopForTests(PlayerPrefs::FlushStop::none);
-             PlayerPrefs::SetInt("x", 2);
-         }, true},
+        {"flush cut after the rename", [] { CutFlushOf(5, PlayerPrefs::FlushStop::folderSyncFails); }, true},
+        {"flush cut before the rename", [] { CutFlushOf(5, PlayerPrefs::FlushStop::afterTempWrite); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
