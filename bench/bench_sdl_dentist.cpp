@@ -1,7 +1,7 @@
 // A dentist treatment's frame in a real window (software OpenGL under Xvfb included): the game
 // booted into the hospital, the treatment screen asked for from it as the mini-game button does,
 // the automatic player's pointer taking the toothbrush to a spot, and the bench's own hand then
-// rubbing it there. The brush's work is slowed so that it stays on the spot for the whole measure.
+// rubbing it there, both through the window's own mouse events. The brush's work is slowed so that it stays on the spot for the whole measure.
 // The second case is the standalone dentist game's character selection, settled, over the hospital.
 // Pacing is off: this is the frame's own cost, logic and drawing. Run under a display large enough
 // for 1920x1080 (xvfb-run -a -s "-screen 0 1920x1080x24" bench_sdl_dentist).
@@ -41,6 +41,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/ui/CanvasPhysics.h"
 #include "platform/ui/ScrollView.h"
 
 namespace {
@@ -114,29 +115,49 @@ void BM_SdlDentistFrame(benchmark::State& state) {
         state.SkipWithError("no treatment");
         return;
     }
+    // A person's mouse: every hand's moves go through the window's event queue, so they reach the
+    // frame they are made before (a move written into the input before the frame would be cleared
+    // with the frame's edges).
+    PointerHand::set_device({[&](glm::vec2 p) {
+                                 const glm::ivec2 w = backend->WindowPointOf(p);
+                                 backend->PushMouseMotion(w.x, w.y);
+                             },
+                             [&](glm::vec2 p, bool down) {
+                                 const glm::ivec2 w = backend->WindowPointOf(p);
+                                 backend->PushMouseButton(w.x, w.y, 0, down);
+                             }});
     // The brush's frames, not a video card's.
-    GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>()->unlockVideoTools = false;
+    auto* player = GameObject::Create("Hand")->AddComponent<DentistAutoPlayer>();
+    player->unlockVideoTools = false;
     auto* brush = brushGo->GetComponent<DentistGame::HoldItemOverItem>();
     auto* drag = brush->GetComponent<DentistGame::ItemDragScript>();
     auto over = [&] { return drag->isHoldingItem && brush->activeTargetObject.get(); };
     for (int i = 0; i < 3000 && !over(); ++i) backend->RunFrame();
     if (!over()) {
+        PointerHand::set_device({});
         state.SkipWithError("the brush never reached a spot");
         return;
     }
-    // From here the bench's own hand rubs in small strokes on that spot.
+    // From here the bench's own hand, where the automatic player's was and holding the brush, rubs
+    // in small strokes on that spot.
     brush->itemsProgressSpeed = 1e-6f;
-    GameObject::Destroy(GameObject::Find("Hand"));
-    PointerHand hand;
-    hand.Press();
-    // The automatic player lets go of a spot's edge as soon as it is over it; the strokes go
-    // round the spot's middle instead, so that they stay on it.
-    glm::vec2 spot, tool;
-    if (PointerHand::ScreenCentre(brush->activeTargetObject.get(), spot) && PointerHand::ScreenCentre(brushGo, tool))
-        hand.Nudge(spot - tool);
+    PointerHand hand = player->hand();
+    GameObject::Destroy(player->gameObject());
+    // The automatic player stops at a spot's edge as soon as it is over it; the strokes go round
+    // the spot's middle instead, so that they stay on it. The warm frames steer there by what the
+    // brush touches with, a quarter of the way a frame, as the brush trails the pointer.
+    auto* brushBody = brushGo->GetComponent<RectCollider2D>();
+    auto* spotBody = brush->activeTargetObject->GetComponent<RectCollider2D>();
+    if (!brushBody || !spotBody) {
+        PointerHand::set_device({});
+        state.SkipWithError("the brush or its spot has no collider");
+        return;
+    }
+    const float scale = DentistGame::CanvasScaleOf(brushGo);
     int stroke = 0;
     auto rub = [&] { hand.Nudge((stroke++ % 2 == 0) ? glm::vec2(3.0f, 3.0f) : glm::vec2(-3.0f, -3.0f)); };
-    for (int i = 0; i < 30; ++i) {  // warm: the pictures at this size, text
+    for (int i = 0; i < 60; ++i) {  // warm: the pictures at this size, text
+        hand.Nudge((spotBody->canvasCentre() - brushBody->canvasCentre()) * scale * 0.25f);
         rub();
         backend->RunFrame();
     }
@@ -151,12 +172,12 @@ void BM_SdlDentistFrame(benchmark::State& state) {
     }
     ReportFrames(state, ms, *backend);
     if (!ms.empty()) {
-        // In a window the brush does not stay on its spot as it does headless (not found yet
-        // why); the share says how much of the measure it was on one, and how much held.
+        // The share of the measure the brush was on its spot, and held.
         state.counters["on_spot"] = static_cast<double>(onSpot) / static_cast<double>(ms.size());
         state.counters["held"] = static_cast<double>(held) / static_cast<double>(ms.size());
     }
     if (const char* png = std::getenv("WARDWALK_BENCH_PNG")) backend->WriteScreenshot(png);
+    PointerHand::set_device({});
     backend->Shutdown();
     LevelManager::set_forcedComplaint(-1);
     Forget();

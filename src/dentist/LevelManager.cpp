@@ -11,6 +11,7 @@
 #include "dentist/OrchidSoundManager.h"
 #include "dentist/PatientMarks.h"
 #include "dentist/SideTools.h"
+#include "dentist/SideToolsBar.h"
 #include "dentist/ToolHelpers.h"
 #include "dentist/UIParticle.h"
 #include "dentist/VideoItem.h"
@@ -175,7 +176,11 @@ void LevelManager::DOStartGame(const MessageArgs* values) {
 
     if (numberOfPhases * static_cast<int>(thisCharacterItemsIndices.size()) < 2 && !LeavesWater()) {
         engine::Log::Debug("只有一个项目，不用充水");
-        if (TreatmentToolWater* water = TreatmentToolWater::Instance) water->set_show(false);
+        if (TreatmentToolWater* water = TreatmentToolWater::Instance) {
+            engine::GameObject* gone = water->gameObject();
+            water->set_show(false);
+            SideToolsBar::CentreTheToolsLeft(sidetoolsHolder.get(), gone);
+        }
     }
     ApplyScreenLayout();
     s_LevelManager = this;

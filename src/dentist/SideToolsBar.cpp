@@ -1,5 +1,8 @@
 #include "dentist/SideToolsBar.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "dentist/DentistSceneParts.h"
 #include "dentist/HoldItemOverItem.h"
 #include "dentist/ItemDragScript.h"
@@ -142,6 +145,27 @@ void WireDressingTools(const DentistSceneData& d, const std::map<std::string, Ho
                 if (LevelManager* lm = LevelManager::levelManager()) lm->CheckIsDone(complaint);
             };
         }
+}
+
+void SideToolsBar::CentreTheToolsLeft(GameObject* bar, const GameObject* leaving) {
+    if (!bar) return;
+    std::vector<Transform*> left;
+    for (int i = 0; i < bar->transform()->childCount(); ++i) {
+        Transform* t = bar->transform()->GetChild(i);
+        if (t->gameObject() != leaving && !t->gameObject()->destroyed() && t->gameObject()->GetComponent<SideTool>())
+            left.push_back(t);
+    }
+    if (left.empty()) return;
+    float low = left.front()->localPosition().y, high = low;
+    for (Transform* t : left) {
+        low = std::min(low, t->localPosition().y);
+        high = std::max(high, t->localPosition().y);
+    }
+    const float shift = -(low + high) * 0.5f;
+    for (Transform* t : left) {
+        t->set_localPosition(t->localPosition() + glm::vec3(0.0f, shift, 0.0f));
+        if (auto* d = t->gameObject()->GetComponent<ItemDragScript>()) d->startPosition = t->localPosition();
+    }
 }
 
 void SideToolsBar::LateUpdate() {

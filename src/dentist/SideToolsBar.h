@@ -39,6 +39,10 @@ void WireDressingTools(const DentistSceneData& d, const std::map<std::string, Ho
 class SideToolsBar : public engine::Behaviour {
 public:
     void LateUpdate() override;
+    // The tools left in `bar` once `leaving` goes (a treatment without water has no use for the
+    // water tool) move together, keeping their spacing, to the tray's middle, and take that place
+    // as their home: a lone tool does not sit in its slot beside an empty one.
+    static void CentreTheToolsLeft(engine::GameObject* bar, const engine::GameObject* leaving);
 
 private:
     int m_Shown = -1;

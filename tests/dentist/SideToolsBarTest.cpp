@@ -216,6 +216,34 @@ TEST_F(SideToolsScreen, TheScarfDressesOnlyAfterTheDrillAndTheScalerAndTheTreatm
     EXPECT_FALSE(Body("WaterRemovalPlace")->enabled()) << "no water pools in a dressed patient's mouth";
 }
 
+// A treatment whose tools leave no water has no water tool: the lamp, left alone in the tray,
+// stands in the tray's middle (not in its lower slot under an empty one) and goes home there;
+// where the drill leaves water both keep their slots.
+struct TrayCase {
+    int complaint;
+    bool water;
+    float lampY;
+};
+class SideToolsTray : public SideToolsScreen, public testing::WithParamInterface<TrayCase> {};
+
+TEST_P(SideToolsTray, ALoneSideToolStandsInTheMiddleOfTheTray) {
+    const TrayCase c = GetParam();
+    Start(c.complaint);
+    Frames(2);
+    GameObject* suction = GameObject::Find("WaterRemovalTool");
+    EXPECT_EQ(suction != nullptr, c.water);
+    if (suction) EXPECT_NEAR(suction->transform()->localPosition().y, 80.0f, 1e-3f);
+    GameObject* lamp = GameObject::Find("WhiteningTool");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_NEAR(lamp->transform()->localPosition().y, c.lampY, 1e-3f);
+    EXPECT_NEAR(Drag("WhiteningTool")->startPosition.y, c.lampY, 1e-3f) << "its home is where it stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(Treatments, SideToolsTray,
+                         testing::Values(TrayCase{LevelManager::T_CorrectTooth, false, 0.0f},
+                                         TrayCase{LevelManager::T_StoneTooth, true, -80.0f}),
+                         [](const testing::TestParamInfo<TrayCase>& i) { return i.param.water ? std::string("WithWater") : std::string("WithoutWater"); });
+
 TEST_F(SideToolsScreen, ALockedLampAsksFirstAndOpensOnlyForAVideoThatRanToItsEnd) {
     StartAds();
     GameObject::Create("AdsManagerHost")->AddComponent<AdsManager>();
