@@ -440,8 +440,9 @@ TEST_P(DentistWindowTest, ThePotionPanelWithAMissionTickedAndABottlePouring) {
         }
         return pouring != nullptr;
     }, 60 * 40)) << "doing " << autoHand->doing() << ", ticked " << ticked();
-    // Well into the stream, the bottle tipped furthest.
-    for (int i = 0; i < 8; ++i) ASSERT_TRUE(backend->RunFrame());
+    // Well into the stream, the bottle tipped furthest; on a loaded machine a few slow frames can
+    // see the whole pour out, so stop early rather than look at a bottle already going back.
+    for (int i = 0; i < 8 && pouring->pouring; ++i) ASSERT_TRUE(backend->RunFrame());
     Shot("potion-pouring");
     MagicPotionManager* gm = MagicPotionManager::magicPotionManager();
     // The bottle pours from above the blender, and the ticked mission shows its tick.
