@@ -12,7 +12,10 @@ namespace Wren {
 void TipManager::Show(const glm::vec2& size, const std::string& context, engine::Camera* camera) {
     if (!camera) camera = engine::Camera::main();
     if (!camera) {
-        engine::Log::Error("TipManager: no camera to place the tip \"" + context + "\"");
+        // No world is in view (the dentist game covers the hospital, its camera off): a world tip
+        // has nowhere to appear. The screen in front answers the press itself (the dentist shows
+        // its "no video" popup), so this is no error.
+        engine::Log::Info("TipManager: no world in view for the tip \"" + context + "\"; not shown");
         return;
     }
     const glm::vec2 touch = engine::Input::mousePosition();

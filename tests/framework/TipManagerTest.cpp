@@ -9,6 +9,7 @@
 #include "framework/TipManager.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Prefab.h"
 #include "platform/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -102,6 +103,22 @@ TEST_F(TipManagerTest, NoCameraLogsAndShowsNothing) {
     Frames(1);
     Wren::TipManager::Show({100, 50}, "lost");
     EXPECT_EQ(built, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// With no camera on (a screen without the world in view) a tip is not shown, and that is no error:
+// the screen in front answers the press itself.
+TEST_F(TipManagerTest, WithoutACameraInViewNoTipIsShownAndNoErrorLogged) {
+    GameObject::Find("Main Camera")->SetActive(false);
+    engine::Log::StartCapture();
+    Wren::TipManager::Show({100, 50}, "No video");
+    EXPECT_FALSE(engine::Log::Contains("", engine::LogLevel::error));
+    engine::Log::StopCapture();
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(GameObject::FindObjectOfType<Wren::TipCellWorld>(), nullptr);
 }
 
 }  // namespace
