@@ -16,13 +16,12 @@ set -u
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 layers=(platform framework data ads avatars hospital hospital_ui minigames dentist game)
 
-rank_of() {
-  local i
-  for i in "${!layers[@]}"; do
-    [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
-  done
-  echo -1
-}
+# A layer's place in the order; not a layer: -1. Looked up in the shell itself, with no command
+# started for each include: the check reads every include of the tree, and `./test` runs it (and
+# its own test runs it on seven copies of the tree) on every build.
+declare -A rank
+for i in "${!layers[@]}"; do rank["${layers[$i]}"]=$i; done
+own_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"/]+)/'
 
 library='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|KHR/|box2d/|recastnavigation/|Recast|Detour|spdlog/|fmt/|curl/|stb_)'
 sdl='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|KHR/)'
@@ -33,36 +32,40 @@ while IFS= read -r -d '' file; do
     src/*) layer="${rel#src/}"; layer="${layer%%/*}" ;;
     *) layer=game ;;
   esac
-  own=$(rank_of "$layer")
+  own="${rank["$layer"]:--1}"
   if [ "$own" -lt 0 ]; then
     echo "$rel: folder '$layer' is not one of the layers (${layers[*]})"
     bad=1
     continue
   fi
-  while IFS= read -r hit; do
+  # Every include of the file, read once: the three rules below look at these lines.
+  mapfile -t hits < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file")
+  for hit in "${hits[@]}"; do
     n="${hit%%:*}"
     line="${hit#*:}"
-    included=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"/]+)\/.*/\1/' <<<"$line")
-    [ "$included" = "$line" ] && continue
-    r=$(rank_of "$included")
+    [[ "$line" =~ $own_include ]] || continue
+    included="${BASH_REMATCH[1]}"
+    r="${rank["$included"]:--1}"
     if [ "$r" -gt "$own" ]; then
       echo "$rel:$n: includes a higher layer ($included above $layer): ${line}"
       bad=1
     fi
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
+  done
   if [ "$layer" != platform ]; then
-    while IFS= read -r hit; do
+    for hit in "${hits[@]}"; do
+      [[ "${hit#*:}" =~ $library ]] || continue
       echo "$rel:${hit%%:*}: only src/platform may include a library header: ${hit#*:}"
       bad=1
-    done < <(grep -nE "$library" "$file")
+    done
   else
     case "$rel" in
       src/platform/backends/sdl/*) ;;
       *)
-        while IFS= read -r hit; do
+        for hit in "${hits[@]}"; do
+          [[ "${hit#*:}" =~ $sdl ]] || continue
           echo "$rel:${hit%%:*}: only src/platform/backends/sdl may include SDL or OpenGL: ${hit#*:}"
           bad=1
-        done < <(grep -nE "$sdl" "$file")
+        done
         ;;
     esac
   fi

@@ -95,8 +95,13 @@ wardwalk_build() {
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     wardwalk_say "building the ${type} build in ${dir#"$WARDWALK_ROOT"/} (the first build takes a few minutes); details in $log"
     WARDWALK_SAID_SOMETHING=1
+    # WARDWALK_UNITY and WARDWALK_BENCH (ON or OFF), when set, choose the unity build and the
+    # benchmarks at this first configure (CI: a unity build without benchmarks).
+    local options=()
+    [ -n "${WARDWALK_UNITY:-}" ] && options+=(-DWARDWALK_UNITY="$WARDWALK_UNITY")
+    [ -n "${WARDWALK_BENCH:-}" ] && options+=(-DWARDWALK_BENCH="$WARDWALK_BENCH")
     wardwalk_logged "$log" "configuring the build" \
-      cmake -S "$WARDWALK_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DWARDWALK_TESTS="$tests"
+      cmake -S "$WARDWALK_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DWARDWALK_TESTS="$tests" "${options[@]}"
   fi
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done

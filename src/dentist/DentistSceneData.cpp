@@ -903,18 +903,18 @@ std::optional<DentistSceneData> DentistSceneData::Parse(std::string_view text, s
 }
 
 namespace {
-struct Holder {
+struct LoadedScene {
     bool attempted = false;
     std::optional<DentistSceneData> data;
 };
-Holder& Held() {
-    static Holder h;
+LoadedScene& Held() {
+    static LoadedScene h;
     return h;
 }
 }  // namespace
 
 bool DentistSceneData::Load(std::string* error) {
-    Holder& h = Held();
+    LoadedScene& h = Held();
     h.attempted = true;
     h.data.reset();
     const std::string file = engine::Resources::FilePath(kResource).string();
@@ -929,17 +929,17 @@ bool DentistSceneData::Load(std::string* error) {
 }
 
 const DentistSceneData* DentistSceneData::GetInstance() {
-    Holder& h = Held();
+    LoadedScene& h = Held();
     if (!h.attempted) Load(nullptr);
     return h.data ? &*h.data : nullptr;
 }
 
 void DentistSceneData::SetInstanceForTests(DentistSceneData data) {
-    Holder& h = Held();
+    LoadedScene& h = Held();
     h.attempted = true;
     h.data = std::move(data);
 }
 
-void DentistSceneData::ResetForTests() { Held() = Holder{}; }
+void DentistSceneData::ResetForTests() { Held() = LoadedScene{}; }
 
 }  // namespace DentistGame

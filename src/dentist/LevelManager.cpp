@@ -32,9 +32,7 @@ namespace DentistGame {
 
 namespace {
 
-void PlayIf(engine::Animator* a, std::string_view state) {
-    if (a && a->HasState(state)) a->Play(state);
-}
+using tool::PlayIf;
 
 engine::Animator* FirstChildAnimator(engine::GameObject* holder) {
     if (!holder || holder->transform()->childCount() == 0) return nullptr;

@@ -28,9 +28,7 @@ namespace {
 
 constexpr const char* kLightName = "BlacknessHolder";
 
-void PlayIf(engine::Animator* a, std::string_view state) {
-    if (a && a->HasState(state)) a->Play(state);
-}
+using tool::PlayIf;
 
 engine::GameObject* FirstChild(engine::GameObject* go) {
     if (!go || go->transform()->childCount() == 0) return nullptr;

@@ -16,7 +16,7 @@ constexpr float kLightSpeed = 16.0f;
 // How close (pixels) the light's centre comes to a bacterium before the hand lets it go.
 constexpr float kLightReach = 8.0f;
 // Fixed steps a press on the light may take to grab it before the hand tries again.
-constexpr int kGrabPatience = 25;
+constexpr int kLightGrabPatience = 25;
 
 engine::GameObject* FirstChild(engine::GameObject* go) {
     return go && go->transform()->childCount() > 0 ? go->transform()->GetChild(0)->gameObject() : nullptr;
@@ -88,7 +88,7 @@ bool DentistAutoPlayer::PlayMirrorPanel() {
     // The press reaches the light at the next frame: only a light that is held is carried.
     auto* drag = light->GetComponent<DentistGame::BlacknesDragScript>();
     if (drag && !drag->isHoldingItem) {
-        if (++m_LightWait > kGrabPatience) {
+        if (++m_LightWait > kLightGrabPatience) {
             m_LightWait = 0;
             m_Hand.Release();
             m_MovingLight = false;

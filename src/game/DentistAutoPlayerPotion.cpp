@@ -16,7 +16,7 @@ namespace {
 // Pixels the hand moves in one fixed step while it carries a bottle.
 constexpr float kBottleSpeed = 18.0f;
 // Fixed steps a press on a bottle may take to grab it before the hand tries again.
-constexpr int kGrabPatience = 25;
+constexpr int kBottleGrabPatience = 25;
 }  // namespace
 
 bool DentistAutoPlayer::ChargeTool(DentistGame::HoldItemOverItem& tool) {
@@ -88,7 +88,7 @@ bool DentistAutoPlayer::PlayPotionPanel() {
     }
     // The press reaches the bottle at the next frame: only a bottle that is held is carried.
     if (!drag->isHoldingItem || !potion->holdingThisPotion) {
-        if (++m_BottleWait > kGrabPatience) {
+        if (++m_BottleWait > kBottleGrabPatience) {
             m_Hand.Release();
             m_CarryingBottle = false;
         }

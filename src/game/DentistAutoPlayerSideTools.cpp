@@ -28,7 +28,7 @@ using DentistGame::SideTool;
 namespace {
 
 // Pixels the hand moves a side tool in one fixed step, and how long it tries to reach the place.
-constexpr float kCarrySpeed = 24.0f;
+constexpr float kSideToolCarrySpeed = 24.0f;
 constexpr float kCarryPatience = 8.0f;
 // Taps on a locked tool before the hand gives up on its question.
 constexpr int kVideoTaps = 20;
@@ -140,7 +140,7 @@ bool DentistAutoPlayer::CarrySideTool(SideTool& side) {
             return true;
         }
         glm::vec2 at;
-        if (PointerHand::ScreenCentre(side.gameObject(), at) && m_Hand.MoveTowards(at, kCarrySpeed * 2.0f)) m_Hand.Press();
+        if (PointerHand::ScreenCentre(side.gameObject(), at) && m_Hand.MoveTowards(at, kSideToolCarrySpeed * 2.0f)) m_Hand.Press();
         return true;
     }
     auto* toolBody = side.gameObject()->GetComponent<engine::RectCollider2D>();
@@ -149,6 +149,6 @@ bool DentistAutoPlayer::CarrySideTool(SideTool& side) {
     // Steer by what touches, the tool's working end, onto the middle of the place.
     const glm::vec2 miss = (placeBody->canvasCentre() - toolBody->canvasCentre()) * DentistGame::CanvasScaleOf(side.gameObject());
     const float len = glm::length(miss);
-    m_Hand.Nudge(len > kCarrySpeed ? miss * (kCarrySpeed / len) : miss * 0.5f);
+    m_Hand.Nudge(len > kSideToolCarrySpeed ? miss * (kSideToolCarrySpeed / len) : miss * 0.5f);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "hospital_ui/CameraManager.h"
 #include "hospital_ui/MainUIManager.h"
 #include "hospital_ui/NextGoalArrow.h"
+#include "hospital_ui/PanelParts.h"
 #include "hospital_ui/Panel_CashBox.h"
 #include "hospital_ui/Panel_SpecialLevelup.h"
 #include "hospital_ui/Panel_Settings.h"
@@ -35,7 +36,7 @@ using engine::RectTransform;
 
 // The HUD's palette: dark translucent plates that read over the bright floor, warm accents.
 const glm::vec4 kPlate{0.06f, 0.08f, 0.13f, 0.55f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using PanelParts::kWhite;
 const glm::vec4 kBill{0.33f, 0.74f, 0.36f, 1.0f};
 const glm::vec4 kBillDark{0.16f, 0.45f, 0.2f, 1.0f};
 const glm::vec4 kBadge{0.24f, 0.54f, 0.96f, 1.0f};

@@ -41,7 +41,7 @@ using Row = Panel_Settings::Row;
 constexpr int kCanvasOrder = 200;
 
 const glm::vec4 kShade{0.02f, 0.03f, 0.06f, 0.62f};
-const glm::vec4 kCard{0.1f, 0.13f, 0.2f, 1.0f};
+const glm::vec4 kSettingsCard{0.1f, 0.13f, 0.2f, 1.0f};
 const glm::vec4 kRowPlate{1.0f, 1.0f, 1.0f, 0.06f};
 const glm::vec4 kRowFocus{0.3f, 0.55f, 1.0f, 0.32f};
 using PanelParts::kWhite;
@@ -157,7 +157,7 @@ void Panel_Settings::BuildPanel() {
     // hospital (or starts the joystick) while the panel is open.
     PanelParts::Backdrop(rt)->set_color(kShade);
 
-    Image* card = Box("Card", rt, {0, 0}, {620, 560}, kCard, 24, true);
+    Image* card = Box("Card", rt, {0, 0}, {620, 560}, kSettingsCard, 24, true);
     Transform* c = card->transform();
     Words("Title", c, {0, 236}, {560, 50}, 36, engine::TextAnchor::middleCenter, "Settings");
     Image* closePlate = Box("Close", c, {268, 236}, {52, 52}, glm::vec4(1, 1, 1, 0.1f), 26);

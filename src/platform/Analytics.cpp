@@ -15,16 +15,16 @@ const char* DependencyStatusName(DependencyStatus status) {
 }
 
 namespace {
-std::unique_ptr<AnalyticsService>& Slot() {
+std::unique_ptr<AnalyticsService>& AnalyticsSlot() {
     static auto* slot = new std::unique_ptr<AnalyticsService>(std::make_unique<NullAnalytics>());
     return *slot;
 }
 }  // namespace
 
-AnalyticsService& AnalyticsService::Current() { return *Slot(); }
+AnalyticsService& AnalyticsService::Current() { return *AnalyticsSlot(); }
 
 void AnalyticsService::SetCurrent(std::unique_ptr<AnalyticsService> service) {
-    Slot() = service ? std::move(service) : std::make_unique<NullAnalytics>();
+    AnalyticsSlot() = service ? std::move(service) : std::make_unique<NullAnalytics>();
 }
 
 void NullAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {

@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-struct Registry {
+struct PoolRegistry {
     std::vector<std::unique_ptr<ObjectPool>> pools;
     // Pools that are over, kept until the next Step so that a pointer taken this frame stays good.
     std::vector<std::unique_ptr<ObjectPool>> gone;
@@ -21,8 +21,8 @@ struct Registry {
     bool hooked = false;
 };
 
-Registry& Reg() {
-    static Registry r;
+PoolRegistry& Reg() {
+    static PoolRegistry r;
     return r;
 }
 
@@ -343,7 +343,7 @@ void ObjectPool::Kill() {
 
 // A pool whose holder went (its scene unloaded, or someone destroyed it) is over.
 void ObjectPools::NoticeGonePools() {
-    Registry& reg = Reg();
+    PoolRegistry& reg = Reg();
     for (size_t i = 0; i < reg.pools.size();) {
         ObjectPool* p = reg.pools[i].get();
         if (!p->m_Dead && p->m_Holder) {
@@ -357,7 +357,7 @@ void ObjectPools::NoticeGonePools() {
 }
 
 ObjectPool* ObjectPools::Create(const std::string& name, Scene scene) {
-    Registry& reg = Reg();
+    PoolRegistry& reg = Reg();
     if (!reg.hooked) {
         reg.hooked = true;
         Engine::AddHook(FramePhase::afterLateUpdate, [] { ObjectPools::Step(); });
@@ -431,7 +431,7 @@ const std::map<std::string, int>& ObjectPools::HighWaterMarks() { return Reg().h
 void ObjectPools::ResetHighWaterMarks() { Reg().highWater.clear(); }
 
 void ObjectPools::Step() {
-    Registry& reg = Reg();
+    PoolRegistry& reg = Reg();
     NoticeGonePools();
     auto doomed = std::move(reg.doomed);
     reg.doomed.clear();

@@ -13,13 +13,13 @@ namespace engine {
 
 namespace {
 
-struct State {
+struct ArtReports {
     std::unordered_map<std::string, std::optional<glm::vec2>> sizes;
     std::unordered_set<std::string> reported;
 };
 
-State& Cache() {
-    static State s;
+ArtReports& Cache() {
+    static ArtReports s;
     return s;
 }
 

@@ -64,7 +64,7 @@ struct TweenState {
     int hook = 0;
 };
 
-TweenState& S() {
+TweenState& TweenStore() {
     static TweenState s;
     return s;
 }
@@ -152,18 +152,18 @@ glm::vec4 EndValue(const TweenRecord& r) {
 }
 
 void Release(std::uint32_t index) {
-    TweenRecord& r = S().records[index];
+    TweenRecord& r = TweenStore().records[index];
     const std::uint32_t generation = r.generation + 1;
     CatmullRomPath path = std::move(r.path);  // keep the path's storage for the next user
     path.Clear();
     r = TweenRecord{};
     r.path = std::move(path);
     r.generation = generation == 0 ? 1 : generation;
-    S().free.push_back(index);
+    TweenStore().free.push_back(index);
 }
 
 void Compact() {
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     if (s.depth > 0 || s.killedPending == 0) return;
     // Take the dead out of the list first, then free them: freeing runs the destructors of whatever
     // the callbacks captured, and those may start tweens of their own.
@@ -184,13 +184,13 @@ void Compact() {
 void MarkKilled(TweenRecord& r) {
     if (r.killed) return;
     r.killed = true;
-    ++S().killedPending;
+    ++TweenStore().killedPending;
 }
 
 // A world reset takes every object with it; tweens on them (or on anything they owned) must go too,
 // without callbacks that would reach into the old world.
 void CheckWorld() {
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     const int epoch = World::Get().persistentScene;
     if (epoch == s.worldEpoch) return;
     s.worldEpoch = epoch;
@@ -203,9 +203,9 @@ bool TargetGone(const TweenRecord& r) {
 }
 
 struct Depth {
-    Depth() { ++S().depth; }
+    Depth() { ++TweenStore().depth; }
     ~Depth() {
-        if (--S().depth == 0) Compact();
+        if (--TweenStore().depth == 0) Compact();
     }
 };
 
@@ -261,7 +261,7 @@ void Advance(TweenRecord& r, float dt) {
 
 void Step(UpdateType type, float dt, float unscaledDt) {
     CheckWorld();
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     Depth depth;
     // Tweens created during the step wait for the next one.
     const size_t n = s.active.size();
@@ -279,7 +279,7 @@ void Step(UpdateType type, float dt, float unscaledDt) {
 namespace {
 
 TweenRecord* Find(std::uint32_t index, std::uint32_t generation) {
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     if (generation == 0 || index >= s.records.size()) return nullptr;
     TweenRecord& r = s.records[index];
     if (!r.inUse || r.generation != generation) return nullptr;
@@ -497,7 +497,7 @@ Tween Tweens::MakePointer(void* value, const glm::vec4& end, Kind kind, float du
         return {};
     }
     const std::uint32_t index = Acquire();
-    TweenRecord& r = S().records[index];
+    TweenRecord& r = TweenStore().records[index];
     r.access = Access::pointer;
     r.pointer = value;
     r.target = value;
@@ -510,7 +510,7 @@ Tween Tweens::MakePointer(void* value, const glm::vec4& end, Kind kind, float du
 Tween Tweens::MakeFunctions(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
                             const glm::vec4& end, Kind kind, float duration) {
     const std::uint32_t index = Acquire();
-    TweenRecord& r = S().records[index];
+    TweenRecord& r = TweenStore().records[index];
     r.access = Access::functions;
     r.get = std::move(get);
     r.set = std::move(set);
@@ -522,10 +522,10 @@ Tween Tweens::MakeFunctions(std::function<glm::vec4()> get, std::function<void(c
 
 std::uint32_t Tweens::Acquire() {
     CheckWorld();
-    TweenState& st = S();
+    TweenState& st = TweenStore();
     // Engine hooks outlive world resets, so one registration serves the whole process.
     if (st.hook == 0) st.hook = Engine::AddHook(FramePhase::afterUpdate, [] { StepNormal(); });
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     if (s.free.empty()) Compact();
     std::uint32_t index;
     if (!s.free.empty()) {
@@ -548,7 +548,7 @@ Tween Tweens::MakeTransform(Transform* t, int access, int axis, Kind kind, const
         return {};
     }
     const std::uint32_t index = Acquire();
-    TweenRecord& r = S().records[index];
+    TweenRecord& r = TweenStore().records[index];
     r.access = static_cast<Access>(access);
     r.axis = axis;
     r.transform = t;
@@ -602,7 +602,7 @@ Tween Tweens::Path(Transform* t, std::span<const glm::vec3> points, float durati
 
 int Tweens::Kill(const void* target, bool complete) {
     CheckWorld();
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     int killed = 0;
     {
         Depth depth;
@@ -621,7 +621,7 @@ int Tweens::Kill(const void* target, bool complete) {
 
 int Tweens::KillAll(bool complete) {
     CheckWorld();
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     int killed = 0;
     {
         Depth depth;
@@ -639,7 +639,7 @@ int Tweens::KillAll(bool complete) {
 
 bool Tweens::IsTweening(const void* target) {
     CheckWorld();
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     for (std::uint32_t idx : s.active) {
         const TweenRecord& r = s.records[idx];
         if (!r.killed && !r.completing && r.target == target && !TargetGone(r)) return true;
@@ -649,7 +649,7 @@ bool Tweens::IsTweening(const void* target) {
 
 int Tweens::activeCount() {
     CheckWorld();
-    TweenState& s = S();
+    TweenState& s = TweenStore();
     int n = 0;
     for (std::uint32_t idx : s.active) {
         const TweenRecord& r = s.records[idx];

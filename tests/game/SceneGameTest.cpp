@@ -23,7 +23,7 @@ struct Listener {
     void OnSave(const MessageArgs*) { ++saves; }
 };
 
-struct FakeMiniGame : IMiniGameManager {
+struct RecordingMiniGame : IMiniGameManager {
     CloseCallback close;
     int starts = 0;
     std::function<void()> into;
@@ -38,14 +38,14 @@ class HospitalLoop : public testing_support::EngineTest {
 protected:
     Listener l;
     Scene_Game* game = nullptr;
-    FakeMiniGame* mini = nullptr;
+    RecordingMiniGame* mini = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
         MessageSystem::AddListener(GameConst::Message_Update(), MessageSystem::Listener::Bind(&l, &Listener::OnUpdate));
         MessageSystem::AddListener(GameConst::Message_Init(), MessageSystem::Listener::Bind(&l, &Listener::OnInit));
         MessageSystem::AddListener(GameConst::Message_Save(), MessageSystem::Listener::Bind(&l, &Listener::OnSave));
         game = GameObject::Create("Scene_Game")->AddComponent<Scene_Game>();
-        auto m = std::make_unique<FakeMiniGame>();
+        auto m = std::make_unique<RecordingMiniGame>();
         mini = m.get();
         game->RegisterMiniGame(MiniGameType::dentist, std::move(m));
     }

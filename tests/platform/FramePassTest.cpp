@@ -47,35 +47,35 @@ protected:
     GameObject* parent = nullptr;
 };
 
-using Log = std::vector<std::string>;
+using Calls = std::vector<std::string>;
 
 TEST_F(FramePassTest, ChangesMadeInThePassApplyToTheBehavioursAfter) {
-    ASSERT_EQ(Frame(), (Log{"a.Update", "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+    ASSERT_EQ(Frame(), (Calls{"a.Update", "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
     a->onUpdate = [&] { b->gameObject()->SetActive(false); };
-    EXPECT_EQ(Frame(), (Log{"a.Update", "c.Update", "a.Late", "c.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "c.Update", "a.Late", "c.Late"}));
     a->onUpdate = [&] { c->set_enabled(false); };
-    EXPECT_EQ(Frame(), (Log{"a.Update", "a.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "a.Late"}));
     parent->SetActive(false);
     a->onUpdate = [&] { b->transform()->SetParent(parent->transform()); };
     b->gameObject()->SetActive(true);  // between frames, under an inactive parent at once
-    EXPECT_EQ(Frame(), (Log{"a.Update", "a.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "a.Late"}));
     // A destroyed object still takes its turns until the end of the frame.
     a->onUpdate = [&] { GameObject::Destroy(b->gameObject()); };
     parent->SetActive(true);
     c->set_enabled(true);
-    EXPECT_EQ(Frame(), (Log{"a.Update", "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
     a->onUpdate = nullptr;
-    EXPECT_EQ(Frame(), (Log{"a.Update", "c.Update", "a.Late", "c.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "c.Update", "a.Late", "c.Late"}));
 }
 
 TEST_F(FramePassTest, ADestroyedComponentLeavesThePassesAndTheOthersKeepTheirTurn) {
     a->onUpdate = [&] { GameObject::Destroy(a); };
-    EXPECT_EQ(Frame(), (Log{"a.Update", "b.Update", "c.Update", "b.Late", "c.Late"}));
-    EXPECT_EQ(Frame(), (Log{"b.Update", "c.Update", "b.Late", "c.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "b.Update", "c.Update", "b.Late", "c.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"b.Update", "c.Update", "b.Late", "c.Late"}));
     Step* d = GameObject::Create("d")->AddComponent<Step>();
     d->onUpdate = [&] { c->gameObject()->SetActive(false); };
     Frames(1);  // d starts
-    EXPECT_EQ(Frame(), (Log{"b.Update", "d.Update", "b.Late", "d.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"b.Update", "d.Update", "b.Late", "d.Late"}));
 }
 
 // Only the hooks its type has: a behaviour with none of its own is in no pass's list.
@@ -101,9 +101,9 @@ TEST_F(FramePassTest, EachPassListsTheBehavioursWhoseTypeHasTheHook) {
     EXPECT_EQ(w.list(World::kLateUpdateList).size(), lates + 2);
     EXPECT_EQ(w.list(World::kFixedUpdateList).size(), fixed);
     EXPECT_EQ(w.behaviours().size(), all + 3);
-    EXPECT_EQ(Frame(), (Log{"q.Start", "a.Update", "b.Update", "c.Update", "s.Update", "a.Late", "b.Late", "c.Late",
+    EXPECT_EQ(Frame(), (Calls{"q.Start", "a.Update", "b.Update", "c.Update", "s.Update", "a.Late", "b.Late", "c.Late",
                             "l.Late", "s.Late"}));
-    EXPECT_EQ(Frame(), (Log{"a.Update", "b.Update", "c.Update", "s.Update", "a.Late", "b.Late", "c.Late", "l.Late",
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "b.Update", "c.Update", "s.Update", "a.Late", "b.Late", "c.Late", "l.Late",
                             "s.Late"}));
 }
 
@@ -117,12 +117,12 @@ TEST_F(FramePassTest, ListsStayRightWhenBehavioursComeAndGoMidPass) {
         GameObject::DestroyImmediate(b->gameObject());      // leaves the pass at once
         c->set_enabled(false);
     };
-    EXPECT_EQ(Frame(), (Log{"a.Update", "a.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "a.Late"}));
     a->onUpdate = [&] {
         c->set_enabled(true);
         GameObject::Destroy(d);  // the component at once; its object stays
     };
-    EXPECT_EQ(Frame(), (Log{"a.Update", "c.Update", "a.Late", "c.Late"}));
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "c.Update", "a.Late", "c.Late"}));
     ASSERT_NE(d, nullptr);
     a->onUpdate = nullptr;
     // Many come and go; the survivors keep their order.
@@ -133,7 +133,7 @@ TEST_F(FramePassTest, ListsStayRightWhenBehavioursComeAndGoMidPass) {
     GameObject::Destroy(more[2]->gameObject());
     GameObject::Destroy(more[5]);
     Frames(1);  // the end of this frame closes the holes
-    EXPECT_EQ(Frame(), (Log{"a.Update", "c.Update", "m1.Update", "m3.Update", "m4.Update", "a.Late", "c.Late",
+    EXPECT_EQ(Frame(), (Calls{"a.Update", "c.Update", "m1.Update", "m3.Update", "m4.Update", "a.Late", "c.Late",
                             "m1.Late", "m3.Late", "m4.Late"}));
     for (auto l : {World::kUpdateList, World::kLateUpdateList, World::kAllList})
         for (Behaviour* x : World::Get().list(l)) EXPECT_NE(x, nullptr);

@@ -28,11 +28,11 @@ using namespace engine;
 
 namespace {
 
-struct Size {
+struct AdScreenSize {
     int w, h;
 };
 
-class HouseAdWindowTest : public testing_support::EngineTest, public ::testing::WithParamInterface<Size> {
+class HouseAdWindowTest : public testing_support::EngineTest, public ::testing::WithParamInterface<AdScreenSize> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -142,8 +142,8 @@ TEST_P(HouseAdWindowTest, TheRewardedCardShowsItsCountdownRing) {
     EXPECT_GT(DarkPixels(600, 430, 680, 480), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HouseAdWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Size>& i) {
+INSTANTIATE_TEST_SUITE_P(Screens, HouseAdWindowTest, ::testing::Values(AdScreenSize{1280, 720}, AdScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<AdScreenSize>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
 

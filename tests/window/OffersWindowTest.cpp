@@ -49,11 +49,11 @@ using namespace engine;
 
 namespace {
 
-struct Size {
+struct OfferScreenSize {
     int w, h;
 };
 
-class OffersWindowTest : public testing_support::EngineTest, public ::testing::WithParamInterface<Size> {
+class OffersWindowTest : public testing_support::EngineTest, public ::testing::WithParamInterface<OfferScreenSize> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -216,8 +216,8 @@ TEST_P(OffersWindowTest, TheCashBoxStandsInTheHallOnceTheFirstSurgicalRoomIsOpen
     EXPECT_LT(c.y, 180) << "darker than the floor around it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OffersWindowTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Size>& i) {
+INSTANTIATE_TEST_SUITE_P(Sizes, OffersWindowTest, ::testing::Values(OfferScreenSize{1280, 720}, OfferScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<OfferScreenSize>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
 

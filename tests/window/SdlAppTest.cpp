@@ -15,6 +15,9 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
+// The reader is compiled here once: a later include of the header (the window tests may be built
+// as one unit) gets the declarations only.
+#undef STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;

@@ -22,7 +22,7 @@ using namespace engine;
 
 namespace {
 
-const glm::vec2 kCentre(640, 360);
+const glm::vec2 kScreenCentre(640, 360);
 
 std::vector<std::string> DrawnNames() {
     std::vector<UICanvasDrawList> lists;
@@ -33,7 +33,7 @@ std::vector<std::string> DrawnNames() {
     return names;
 }
 
-std::string Top(glm::vec2 p = kCentre) {
+std::string Top(glm::vec2 p = kScreenCentre) {
     const RaycastResult r = EventSystem::RaycastTop(p);
     return r.isValid() ? r.gameObject->name() : "none";
 }
@@ -70,7 +70,7 @@ protected:
         return c;
     }
     // Frames with the pointer resting at `p`, drawn as a window would draw them.
-    static void Rest(int frames = 3, glm::vec2 p = kCentre) {
+    static void Rest(int frames = 3, glm::vec2 p = kScreenCentre) {
         Input::Mutable().mouse = p;
         for (int i = 0; i < frames; ++i) {
             Frames(1);

@@ -111,6 +111,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // The mixer marks a paused channel with the tick count it was paused at, and a count of 0
+    // reads as "not paused": a pause in the first millisecond after SDL started its clock (a
+    // program that opens the sound first thing) would be lost, and the channel play on.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     const int channels = 1 + kEffectChannels;
     Mix_AllocateChannels(channels);
     Mix_ReserveChannels(1);  // the music's, never handed to an effect
