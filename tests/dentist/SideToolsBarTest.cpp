@@ -232,7 +232,9 @@ TEST_P(SideToolsTray, ALoneSideToolStandsInTheMiddleOfTheTray) {
     Frames(2);
     GameObject* suction = GameObject::Find("WaterRemovalTool");
     EXPECT_EQ(suction != nullptr, c.water);
-    if (suction) EXPECT_NEAR(suction->transform()->localPosition().y, 80.0f, 1e-3f);
+    if (suction) {
+        EXPECT_NEAR(suction->transform()->localPosition().y, 80.0f, 1e-3f);
+    }
     GameObject* lamp = GameObject::Find("WhiteningTool");
     ASSERT_NE(lamp, nullptr);
     EXPECT_NEAR(lamp->transform()->localPosition().y, c.lampY, 1e-3f);

@@ -102,6 +102,14 @@ protected:
         t->SetItemAwake();
         return {go, t, a, t->targetItems.front().get()};
     }
+    // A treatment under way (the tools thaw through it), with the bar as its inner holder.
+    LevelManager* Treatment() {
+        auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+        lm->treatmentTable = {13};
+        lm->DOStartGame(nullptr);
+        lm->innerItemsHolder = tools;
+        return lm;
+    }
     // Grabbed and dropped onto its spot: it flies there and waits for taps.
     void Settle(const Taping& h) {
         Grab(h.go);
@@ -148,12 +156,8 @@ TEST_F(TapingTest, EachTapCountsOnceItsAnimationHasRunAndTheLastTapFinishesTheSp
 // but a tool still locked behind a video stays locked; the finished tool's mark shows.
 TEST_F(TapingTest, TheLastTapLeavesVideoLockedToolsLockedAndShowsTheDoneMark) {
     Taping h = Make(1);
-    // A treatment under way (the tools thaw through it), with the bar as its inner holder.
-    auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
-    lm->treatmentTable = {13};
-    lm->DOStartGame(nullptr);
+    LevelManager* lm = Treatment();
     ASSERT_EQ(LevelManager::levelManager(), lm);
-    lm->innerItemsHolder = tools;
     auto locked = [&](GameObject* go) {
         go->AddComponent<VideoItem>();
         Drag(go)->set_enabled(false);
@@ -253,11 +257,8 @@ TEST_F(TapingTest, PlacedAsTheTreatmentsItemItTakesTheSecondPlaceAndDrawsItsSpot
 // it (a person could otherwise take the suction mid-reading), and the taps' end thaws it again.
 TEST_F(TapingTest, WhileItWorksTheSideToolsAreFrozenTooAndThawAtTheEnd) {
     Taping h = Make(1);
-    auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
-    lm->treatmentTable = {13};
-    lm->DOStartGame(nullptr);
+    LevelManager* lm = Treatment();
     ASSERT_EQ(LevelManager::levelManager(), lm);
-    lm->innerItemsHolder = tools;
     GameObject* bar = GameObject::Create("SideToolsBar");
     GameObject* suction = GameObject::Create("WaterRemovalTool");
     suction->transform()->SetParent(bar->transform(), false);
