@@ -38,7 +38,7 @@ void AnimEvents::SetOrderInLayer() {
     if (!p) return;
     auto* c = p->gameObject()->GetComponent<engine::Canvas>();
     if (!c) c = p->gameObject()->AddComponent<engine::Canvas>();
-    c->overrideSorting = true;
+    c->set_overrideSorting(true);
     c->sortingOrder = 2;
 }
 

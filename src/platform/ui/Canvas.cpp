@@ -39,14 +39,23 @@ Canvas* ParentCanvasOf(const Canvas* c) {
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
+// The list of canvases is kept by the walks that go over every canvas: a change of it is noted.
 void Canvas::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    detail::NoteChangeAt(gameObject());
 }
 
 void Canvas::OnDisable() {
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    detail::NoteChangeAt(gameObject());
+}
+
+void Canvas::set_overrideSorting(bool v) {
+    if (v == m_OverrideSorting) return;
+    m_OverrideSorting = v;
+    detail::NoteChangeAt(gameObject());
 }
 
 bool Canvas::isRootCanvas() const { return ParentCanvasOf(this) == nullptr; }
@@ -93,7 +102,7 @@ Camera* Canvas::eventCamera() const {
 
 int Canvas::effectiveSortingOrder() const {
     const Canvas* c = this;
-    while (!(c->overrideSorting || ParentCanvasOf(c) == nullptr)) c = ParentCanvasOf(c);
+    while (!(c->overrideSorting() || ParentCanvasOf(c) == nullptr)) c = ParentCanvasOf(c);
     return c->sortingOrder;
 }
 

@@ -40,7 +40,10 @@ public:
     // Higher orders draw later (on top) and are hit first. Nested canvases use theirs only with
     // overrideSorting.
     int sortingOrder = 0;
-    bool overrideSorting = false;
+    // Whether a nested canvas draws in a list of its own. A change is noted like a change of the
+    // scene: the canvas above keeps the list of what it draws.
+    bool overrideSorting() const { return m_OverrideSorting; }
+    void set_overrideSorting(bool v);
 
     ScaleMode uiScaleMode = ScaleMode::scaleWithScreenSize;
     glm::vec2 referenceResolution{1280.0f, 720.0f};
@@ -105,16 +108,15 @@ private:
     long m_LayoutWalks = 0;
     std::vector<GridLayoutGroup*> m_Grids;
 
-    // The graphics this canvas draws, and those of them the pointer can hit, as of a subtree stamp;
-    // the nested canvases met on the way keep their override flag beside it (a plain field, so it is
-    // checked on every use).
+    bool m_OverrideSorting = false;
+
+    // The graphics this canvas draws, and those of them the pointer can hit, as of a subtree stamp.
     struct GraphicsCache {
         bool valid = false;
         std::uint64_t subtree = 0;
         long walks = 0;
         std::vector<Graphic*> graphics;
         std::vector<Graphic*> targets;
-        std::vector<std::pair<const Canvas*, bool>> nested;
     };
     mutable GraphicsCache m_GraphicsCache;
 

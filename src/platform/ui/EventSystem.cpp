@@ -259,13 +259,22 @@ bool EventSystem::MakeRaycastKey(const glm::vec2& position, bool held, RaycastKe
     // A canvas with nothing hit-testable is passed over as the raycast passes it over: the world's
     // bars and labels move on screen whenever the camera follows the player, and change inside
     // when their rooms work; neither must make a still pointer look again.
+    // Which canvases those are changes only with a noted change (a canvas switched, moved or
+    // re-sorted, a graphic added or made hittable): while the scene's change stamp stands, the
+    // last list holds, and the scene's other canvases are not looked at.
+    if (!m_HitCanvasesKnown || m_HitCanvasesAt != detail::g_ChangeStamp) {
+        detail::ScratchUse canvasUse(m_KeyCanvases);
+        std::vector<Canvas*>& canvases = canvasUse.get();
+        CollectDrawnCanvases(canvases);
+        m_HitCanvases.clear();
+        for (Canvas* c : canvases)
+            if (!CanvasHitTargets(c).empty()) m_HitCanvases.push_back(c);
+        m_HitCanvasesAt = detail::g_ChangeStamp;
+        m_HitCanvasesKnown = true;
+    }
     std::uint64_t h = 0;
-    detail::ScratchUse canvasUse(m_KeyCanvases);
-    std::vector<Canvas*>& canvases = canvasUse.get();
-    CollectDrawnCanvases(canvases);
-    for (Canvas* c : canvases) {
+    for (Canvas* c : m_HitCanvases) {
         const std::vector<Graphic*>& targets = CanvasHitTargets(c);
-        if (targets.empty()) continue;
         Mix(h, reinterpret_cast<std::uintptr_t>(c));
         Mix(h, c->subtreeStamp());
         Mix(h, c->pathStamp());

@@ -76,6 +76,10 @@ private:
     bool m_HaveLastRaycast = false;
     long m_Raycasts = 0;
     detail::Scratch<std::vector<Canvas*>> m_KeyCanvases;
+    // The drawn canvases with anything hit-testable, as of the scene's change stamp.
+    std::vector<Canvas*> m_HitCanvases;
+    std::uint64_t m_HitCanvasesAt = 0;
+    bool m_HitCanvasesKnown = false;
     // Enter/exit working lists, kept between presses.
     detail::Scratch<std::vector<ObjectRef<GameObject>>> m_ExitHovered;
     detail::Scratch<std::vector<GameObject*>> m_ExitOrder;

@@ -14,20 +14,18 @@
 namespace engine {
 namespace {
 
-void CollectIn(const Transform* t, bool isStart, std::vector<Graphic*>& out,
-               std::vector<std::pair<const Canvas*, bool>>& nested) {
+void CollectIn(const Transform* t, bool isStart, std::vector<Graphic*>& out) {
     const GameObject* go = t->gameObject();
     if (go->destroyed() || !go->activeSelf()) return;
     if (!isStart)
         if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) {
-            nested.emplace_back(c, c->overrideSorting);
-            if (c->overrideSorting) return;
+            if (c->overrideSorting()) return;
         }
     for (const auto& comp : go->components()) {
         if (comp->destroyed()) continue;
         if (auto* g = ComponentCast<Graphic>(comp.get()); g && g->enabled()) out.push_back(g);
     }
-    for (const Transform* c : t->children()) CollectIn(c, false, out, nested);
+    for (const Transform* c : t->children()) CollectIn(c, false, out);
 }
 
 float CanvasDistance(const Canvas* c, const Camera* cam) {
@@ -59,21 +57,13 @@ void ResetItem(UIDrawItem& item, const Graphic* g) {
 
 }  // namespace
 
-// The walk only changes with the canvas's subtree (and the nested canvases' override flags), and it
-// runs several times a frame: the raycast, the joystick's check and the drawing each want it.
+// The walk only changes with the canvas's subtree (a nested canvas's override flag included), and
+// it runs several times a frame: the raycast, the joystick's check and the drawing each want it.
 const Canvas::GraphicsCache& CanvasGraphicsOf(const Canvas* canvas) {
     Canvas::GraphicsCache& cache = canvas->m_GraphicsCache;
-    bool fresh = cache.valid && cache.subtree == canvas->subtreeStamp();
-    if (fresh)
-        for (const auto& [nestedCanvas, overrides] : cache.nested)
-            if (nestedCanvas->overrideSorting != overrides) {
-                fresh = false;
-                break;
-            }
-    if (!fresh) {
+    if (!cache.valid || cache.subtree != canvas->subtreeStamp()) {
         cache.graphics.clear();
-        cache.nested.clear();
-        CollectIn(canvas->transform(), true, cache.graphics, cache.nested);
+        CollectIn(canvas->transform(), true, cache.graphics);
         cache.targets.clear();
         for (Graphic* g : cache.graphics)
             if (g->raycastTarget()) cache.targets.push_back(g);
@@ -99,7 +89,7 @@ const std::vector<Graphic*>& CanvasHitTargets(const Canvas* canvas) {
 void CollectDrawnCanvases(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : Canvas::All())
-        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) out.push_back(c);
+        if (c->isActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting())) out.push_back(c);
 }
 
 void CollectUIDrawLists(std::vector<UICanvasDrawList>& out) {

@@ -142,13 +142,13 @@ TEST_F(UICacheTest, OverrideSortingFlagOfANestedCanvasIsSeenAtOnce) {
     Box(nestedGo->transform(), "inNested", {0, 0}, {100, 100});
     Rest(kCentre);
     ASSERT_EQ(Top(kCentre), "inNested");  // part of its parent's list, drawn after "back"
-    nested->overrideSorting = true;       // now a list of its own, below the parent
+    nested->set_overrideSorting(true);    // now a list of its own, below the parent
     EXPECT_EQ(Top(kCentre), "back");
     std::vector<Graphic*> own;
     CollectCanvasGraphics(canvas, own);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]->name(), "back");
-    nested->overrideSorting = false;
+    nested->set_overrideSorting(false);
     EXPECT_EQ(Top(kCentre), "inNested");
 }
 

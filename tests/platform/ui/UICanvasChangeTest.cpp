@@ -320,4 +320,36 @@ TEST_F(UICanvasChangeTest, ACanvasWithNothingToHitTakesThePointerOnceAGraphicInI
     EXPECT_EQ(hovered(), "belowBox");
 }
 
+// The still pointer keeps the list of canvases it can hit; a nested canvas that starts or stops
+// drawing in a list of its own moves its graphics between lists, and the pointer must follow.
+TEST_F(UICanvasChangeTest, AStillPointerFollowsANestedCanvasIntoAListOfItsOwn) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    Box(canvas->transform(), "back", {1280, 720});
+    GameObject* nestedGo = CreateUIObject("Nested", canvas->transform());
+    RectTransform::Of(nestedGo)->Stretch();
+    Canvas* nested = nestedGo->AddComponent<Canvas>();
+    nested->sortingOrder = -5;
+    Box(nestedGo->transform(), "inNested", {100, 100});
+    const auto hovered = [this] {
+        const GameObject* go = events->pointer().pointerCurrentRaycast.gameObject.get();
+        return go ? go->name() : std::string("none");
+    };
+    Rest();
+    ASSERT_EQ(hovered(), "inNested");  // drawn after "back", in its parent's list
+    const long walks = canvas->graphicsWalks();
+    nested->set_overrideSorting(true);  // a list of its own, below its parent
+    Rest(1);
+    EXPECT_EQ(hovered(), "back");
+    EXPECT_GT(canvas->graphicsWalks(), walks);
+    nested->set_overrideSorting(false);
+    Rest(1);
+    EXPECT_EQ(hovered(), "inNested");
+    nested->set_enabled(false);  // its graphics are its parent's again, drawn after "back"
+    Rest(1);
+    EXPECT_EQ(hovered(), "inNested");
+    nested->set_overrideSorting(true);
+    Rest(1);
+    EXPECT_EQ(hovered(), "inNested") << "a disabled canvas sorts nothing";
+}
+
 }  // namespace
