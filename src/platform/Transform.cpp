@@ -234,9 +234,21 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return m_WorldMatrix;
 }
 
+glm::mat4 Transform::worldToLocalMatrix() const {
+    if (m_Stale & kInverseStale) {
+        m_InverseWorldMatrix = glm::inverse(localToWorldMatrix());
+        m_Stale &= ~kInverseStale;
+    }
+    return m_InverseWorldMatrix;
+}
+
 glm::vec3 Transform::position() const {
-    return m_Parent ? glm::vec3(m_Parent->localToWorldMatrix() * glm::vec4(m_LocalPosition, 1.0f))
-                    : m_LocalPosition;
+    if (!m_Parent) return m_LocalPosition;
+    if (m_Stale & kPositionStale) {
+        m_WorldPosition = glm::vec3(m_Parent->localToWorldMatrix() * glm::vec4(m_LocalPosition, 1.0f));
+        m_Stale &= ~kPositionStale;
+    }
+    return m_WorldPosition;
 }
 
 void Transform::set_position(const glm::vec3& p) {

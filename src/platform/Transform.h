@@ -87,7 +87,7 @@ public:
     void Translate(const glm::vec3& worldDelta) { set_position(position() + worldDelta); }
 
     glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
@@ -105,7 +105,7 @@ private:
         ++m_Version;
         Invalidate();
     }
-    // The world matrix, rotation and version are kept from the last time they were asked for, and
+    // The world matrix, its inverse, position, rotation and version are kept from the last time they were asked for, and
     // thrown away here for this transform and everything under it. A stale transform's descendants
     // are always stale too (a cache is filled only after its parent's), so the walk stops at the
     // first one already stale and a burst of changes to one object walks its subtree once.
@@ -114,7 +114,14 @@ private:
         m_Stale = kAllStale;
         for (Transform* c : m_Children) c->Invalidate();
     }
-    enum : unsigned char { kMatrixStale = 1, kRotationStale = 2, kVersionStale = 4, kAllStale = 7 };
+    enum : unsigned char {
+        kMatrixStale = 1,
+        kRotationStale = 2,
+        kVersionStale = 4,
+        kPositionStale = 8,
+        kInverseStale = 16,
+        kAllStale = 31
+    };
 
     GameObject* m_GameObject;
     Transform* m_Parent = nullptr;
@@ -137,6 +144,9 @@ private:
     unsigned m_AskedVersion = ~0u;
     glm::quat m_AskedRotation{0.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::mat4 m_WorldMatrix{1.0f};
+    // Asked for by every model each frame (is the player near?) and by a child's set_position.
+    mutable glm::vec3 m_WorldPosition{0.0f};
+    mutable glm::mat4 m_InverseWorldMatrix{1.0f};
 };
 
 }  // namespace engine

@@ -58,6 +58,7 @@ protected:
                                            ? glm::vec3(ChainMatrix(t->parent()) * glm::vec4(t->localPosition(), 1.0f))
                                            : t->localPosition();
             ASSERT_EQ(t->position(), position) << step << " " << go->name();
+            ASSERT_EQ(t->worldToLocalMatrix(), glm::inverse(ChainMatrix(t))) << step << " " << go->name();
         }
     }
 };
@@ -73,7 +74,16 @@ TEST_F(TransformCache, EveryKindOfChangeReachesTheWholeSubtree) {
             case 0: t->set_localPosition({f(rng), f(rng), f(rng)}); break;
             case 1: t->set_localEulerAngles({f(rng) * 30, f(rng) * 30, f(rng) * 30}); break;
             case 2: t->set_localScale({1 + f(rng) * 0.1f, 1 + f(rng) * 0.1f, 1 + f(rng) * 0.1f}); break;
-            case 3: t->set_position({f(rng), f(rng), f(rng)}); break;
+            case 3: {
+                // Under a parent that moved since its inverse was last asked for, a stale inverse
+                // would store a local position that puts the child somewhere else.
+                const glm::vec3 p{f(rng), f(rng), f(rng)};
+                t->set_position(p);
+                const glm::vec3 local =
+                    t->parent() ? glm::vec3(glm::inverse(ChainMatrix(t->parent())) * glm::vec4(p, 1.0f)) : p;
+                ASSERT_EQ(t->localPosition(), local) << "step " << step;
+                break;
+            }
             case 4: t->set_rotation(QuatFromEuler({0, f(rng) * 30, 0})); break;
             case 5: t->SetParent(pick(), rng() % 2 == 0); break;  // cycles are refused
             case 6: t->SetParent(nullptr, rng() % 2 == 0); break;
