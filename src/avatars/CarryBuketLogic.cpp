@@ -36,7 +36,7 @@ void CarryBuketLogic::Reload(engine::Transform* layer) {
 
 void CarryBuketLogic::Unload(int num) {
     if (num <= 0) return;
-    engine::Log::Debug("卸载桶数：" + std::to_string(num));
+    if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug("卸载桶数：" + std::to_string(num));
     num = std::min(num, bucketNum());
     for (int i = 0; i < num; ++i) {
         const float d = kPopStagger * static_cast<float>(i);

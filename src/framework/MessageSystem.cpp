@@ -29,7 +29,7 @@ void MessageSystem::AddListener(const std::string& key, const Listener& bindEven
     auto& list = Get().m_Messages[key];
     if (std::any_of(list.begin(), list.end(), [&](const auto& l) { return *l == bindEvent; })) return;
     list.push_back(std::make_shared<const Listener>(bindEvent));
-    if (Get().log) engine::Log::Debug(engine::Format("[MessageSystem] 绑定{0}事件{1}", key, bindEvent.label()));
+    if (Get().log && engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("[MessageSystem] 绑定{0}事件{1}", key, bindEvent.label()));
 }
 
 void MessageSystem::RemoveListener(const std::string& key, const Listener& bindEvent) {
@@ -38,14 +38,14 @@ void MessageSystem::RemoveListener(const std::string& key, const Listener& bindE
     auto& list = it->second;
     auto found = std::find_if(list.begin(), list.end(), [&](const auto& l) { return *l == bindEvent; });
     if (found != list.end()) list.erase(found);
-    if (Get().log) engine::Log::Debug(engine::Format("[MessageSystem] 移除{0}事件{1}", key, bindEvent.label()));
+    if (Get().log && engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("[MessageSystem] 移除{0}事件{1}", key, bindEvent.label()));
 }
 
 void MessageSystem::RemoveAllListeners(const std::string& key) {
     auto it = Get().m_Messages.find(key);
     if (it == Get().m_Messages.end()) return;
     it->second.clear();
-    if (Get().log) engine::Log::Debug("[MessageSystem] 移除" + key + "事件的所有绑定");
+    if (Get().log && engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug("[MessageSystem] 移除" + key + "事件的所有绑定");
 }
 
 void MessageSystem::Clear() {
@@ -63,7 +63,7 @@ void MessageSystem::TriggerListener(const std::string& key, const MessageArgs* v
         // Held: the listener may remove itself (or others) while it runs.
         const std::shared_ptr<const Listener> listener = list[i];
         (*listener)(values);
-        if (Get().log) engine::Log::Debug(engine::Format("[MessageSystem] 激活{0}事件,传递{1}个参数", key, count));
+        if (Get().log && engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("[MessageSystem] 激活{0}事件,传递{1}个参数", key, count));
     }
 }
 

@@ -7,7 +7,7 @@
 #include "platform/ui/Slider.h"
 
 void Scene_LoadCore::LogLine(const std::string& text) const {
-    if (m_Log) engine::Log::Debug("#StartScene#" + text);
+    if (m_Log && engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug("#StartScene#" + text);
 }
 
 void Scene_LoadCore::Start() {

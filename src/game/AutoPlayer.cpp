@@ -323,5 +323,5 @@ void AutoPlayer::Update() {
     if (Choose(*player, target)) SteerTo(*player, target);
     else Stop(*player);
     BalanceSamples::Step(engine::Time::timeAsDouble(), engine::Time::deltaTime(), player->cash(), m_IdleForCash);
-    if (m_Errand != before) engine::Log::Debug("autoplay: " + m_Errand);
+    if (m_Errand != before && engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug("autoplay: " + m_Errand);
 }

@@ -115,7 +115,7 @@ void Scene_Game::SetHospitalShown(bool shown) {
 
 void Scene_Game::OnCloseMiniGame(MiniGameType gameType, const MessageArgs* values) {
     const bool success = MessageArg<bool>(values, 0, false);
-    engine::Log::Debug(engine::Format("{0}游戏，成功{1}", MiniGameTypeName(gameType), success));
+    if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("{0}游戏，成功{1}", MiniGameTypeName(gameType), success));
     if (auto cb = std::move(onMiniGameComplete)) {
         onMiniGameComplete = nullptr;
         cb(success);

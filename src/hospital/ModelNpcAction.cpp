@@ -74,7 +74,7 @@ void ModelNpcAction::EnterByAvatar(Avatar* avatar) {
 
 void ModelNpcAction::ExitByAvatar(Avatar* avatar) {
     if (!avatar) return;
-    engine::Log::Debug(engine::Format("角色离开{0}", avatar->avatarID));
+    if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("角色离开{0}", avatar->avatarID));
     if (auto it = std::find(m_InArean.begin(), m_InArean.end(), avatar); it != m_InArean.end()) m_InArean.erase(it);
     if (m_ActionAvatar && m_ActionAvatar->avatarID == avatar->avatarID) m_ActionAvatar = nullptr;
     if (!m_ActionAvatar && !m_InArean.empty()) {

@@ -207,7 +207,7 @@ protected:
     // A debug line of the room's when its `log` is on; the line is only made then (rooms tell of
     // every finished action, many times a second headless).
     template <typename... Args> void LogDebug(std::string_view pattern, const Args&... args) const {
-        if (log) engine::Log::Debug(engine::Format(pattern, args...));
+        if (log && engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format(pattern, args...));
     }
     // Keeps the records within what the settings allow, naming each repair.
     void SanitizeRecords();

@@ -107,7 +107,7 @@ float ModelRoomAction::ActionTime() const {
 }
 
 void ModelRoomAction::LogRun(float actionTime) const {
-    if (m_Room && m_Room->log)
+    if (m_Room && m_Room->log && engine::Log::Writes(engine::LogLevel::debug))
         engine::Log::Debug(engine::Format("执行房间{0}行为{1}，执行时间{2}", RoomTypeName(m_Room->roomType()), m_Index, actionTime));
 }
 

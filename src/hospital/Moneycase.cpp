@@ -155,7 +155,7 @@ void Moneycase::EnterByAvatar(Avatar* avatar) {
     // with its volume switched off).
     if (!avatar || avatar->avatarID != AvatarManager::GetPlayerID() || !m_Show) return;
     const int amount = OfferAmount();
-    engine::Log::Debug(engine::Format("所有房间的升级和解锁费用总和:{0}", amount));
+    if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("所有房间的升级和解锁费用总和:{0}", amount));
     ICashBoxPanel* panel = ICashBoxPanel::current();
     if (!panel) return;
     panel->Show(amount);

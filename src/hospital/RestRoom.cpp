@@ -391,7 +391,7 @@ void RestRoom_Action::CheckProgressWhenLineIsEmpty() {
 int RestRoom_Action::GetBuckets(int num) {
     if (num <= 0) return 0;
     if (!isFull()) {
-        engine::Log::Debug("饮水机消耗一桶,剩余桶数量" + std::to_string(num - 1));
+        if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug("饮水机消耗一桶,剩余桶数量" + std::to_string(num - 1));
         m_BucketUseTimes = MaxUseTimes();
         if (GameObject* bucket = Pool::Spawn(CarryBuketLogic::kBucketID, CarryBuketLogic::kBucketPool, m_MachinePosition))
             SpawnBucketOnMachine(bucket);
@@ -401,7 +401,7 @@ int RestRoom_Action::GetBuckets(int num) {
     if (free <= 0) return num;
     const int placed = std::min(num, free);
     for (int n = 0; n < placed; ++n) PlaceSupplyBucket(supplyCount(), CarryBuketLogic::kPopStagger * static_cast<float>(n));
-    engine::Log::Debug("填充补充区的桶，剩余桶数量：" + std::to_string(num - placed));
+    if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug("填充补充区的桶，剩余桶数量：" + std::to_string(num - placed));
     return num - placed;
 }
 
@@ -428,7 +428,7 @@ void RestRoom_Action::UseMachine() {
     // Spare buckets given back by someone else (their pool went) no longer count.
     std::erase_if(m_Buckets, [](const auto& b) { return !b; });
     if (m_Buckets.empty()) {
-        engine::Log::Debug(engine::Format("{0}区没有水桶了！", m_Index));
+        if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("{0}区没有水桶了！", m_Index));
         m_BucketUseTimes = std::max(m_BucketUseTimes, 0);
         m_DryOrder = ++s_DryCount + 1000;  // after those dry from the start
         return;

@@ -27,7 +27,7 @@ void RoomManager::ResetForTests() { Instance().reset(); }
 void RoomManager::AddRoom(ModelRoom* room) {
     if (!room) return;
     if (std::find(m_Rooms.begin(), m_Rooms.end(), engine::ObjectRef<ModelRoom>(room)) != m_Rooms.end()) {
-        engine::Log::Debug(engine::Format("房间{0}已经添加过了！", RoomTypeName(room->roomType())));
+        if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("房间{0}已经添加过了！", RoomTypeName(room->roomType())));
         return;
     }
     m_Rooms.push_back(room);

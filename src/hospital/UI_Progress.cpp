@@ -88,7 +88,7 @@ void UI_Progress::SetLogOwner(RoomType room, std::function<bool()> logEnabled) {
 }
 
 void UI_Progress::Log(const char* format) const {
-    if (m_LogEnabled && m_LogEnabled()) engine::Log::Debug(engine::Format(format, RoomTypeName(m_LogRoom)));
+    if (m_LogEnabled && m_LogEnabled() && engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format(format, RoomTypeName(m_LogRoom)));
 }
 
 void UI_Progress::KillTweens() {

@@ -8,7 +8,6 @@
 #include "hospital/PlayerWallet.h"
 #include "hospital_ui/PanelParts.h"
 #include "platform/Counters.h"
-#include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -64,7 +63,8 @@ void Panel_CashBox::OnDestroy() {
 
 void Panel_CashBox::Show(int cash) {
     m_Cash = cash;
-    if (m_CashText) m_CashText->set_text(engine::Format("$ {0}", cash));
+    // Short enough to stay inside the string itself: opening the box builds nothing on the heap.
+    if (m_CashText) m_CashText->set_text("$ " + std::to_string(cash));
     Open();
 }
 

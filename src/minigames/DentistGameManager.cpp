@@ -26,7 +26,7 @@ void DentistGameManager::Init(MiniGameType gameType, CloseCallback onCloseGame) 
 
 void DentistGameManager::OnRemoveDentist(const MessageArgs* values) {
     const bool success = MessageArg<bool>(values, 0, false);
-    engine::Log::Debug(engine::Format("牙医游戏，成功{0}", success));
+    if (engine::Log::Writes(engine::LogLevel::debug)) engine::Log::Debug(engine::Format("牙医游戏，成功{0}", success));
     engine::Counters::Add(success ? "dentist_games_won" : "dentist_games_quit");
     CountStay(engine::Time::timeAsDouble());
     s_OpenSince = -1.0;

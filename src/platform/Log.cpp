@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 #include <unordered_map>
@@ -23,6 +24,15 @@ struct LogState {
     std::shared_ptr<spdlog::logger> logger;
     // Keyed by the level's digit followed by the template.
     std::unordered_map<std::string, std::int64_t> repeats;
+    // The lowest level written anywhere, kept beside the settings (under the lock) for Writes.
+    std::atomic<int> lowestWritten{static_cast<int>(LogLevel::info)};
+
+    void NoteSettings() {
+        LogLevel lowest = LogLevel::warning;  // warnings and errors are always counted
+        if (console) lowest = std::min(lowest, minConsole);
+        if (capture) lowest = LogLevel::debug;
+        lowestWritten.store(static_cast<int>(lowest), std::memory_order_relaxed);
+    }
 
     spdlog::logger& Logger() {
         if (!logger) {
@@ -63,6 +73,10 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
+bool Log::Writes(LogLevel level) {
+    return static_cast<int>(level) >= State().lowestWritten.load(std::memory_order_relaxed);
+}
+
 void Log::Debug(std::string_view text) { Write(LogLevel::debug, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::warning, text); }
@@ -72,11 +86,13 @@ void Log::StartCapture() {
     std::lock_guard lock(State().mutex);
     State().capture = true;
     State().captured.clear();
+    State().NoteSettings();
 }
 void Log::StopCapture() {
     std::lock_guard lock(State().mutex);
     State().capture = false;
     State().captured.clear();
+    State().NoteSettings();
 }
 std::vector<LogEntry> Log::Captured() {
     std::lock_guard lock(State().mutex);
@@ -134,10 +150,12 @@ void Log::ResetRepeats() {
 void Log::SetConsole(bool on) {
     std::lock_guard lock(State().mutex);
     State().console = on;
+    State().NoteSettings();
 }
 void Log::SetMinimumConsoleLevel(LogLevel level) {
     std::lock_guard lock(State().mutex);
     State().minConsole = level;
+    State().NoteSettings();
 }
 LogLevel Log::minimumConsoleLevel() {
     std::lock_guard lock(State().mutex);

@@ -35,6 +35,11 @@ public:
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // Whether a line of `level` goes anywhere now (the capture, the console, or the warning and
+    // error counts). A caller whose line costs a string to build asks first, so lines nobody reads
+    // build nothing: the hospital tells of every bucket and action many times a second headless.
+    // Reads no lock.
+    static bool Writes(LogLevel level);
 
     // Any thread may write and read. Capture keeps every line in memory until StopCapture; tests
     // assert on it. Captured() is a copy taken under the log's lock.

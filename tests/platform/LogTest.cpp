@@ -69,6 +69,50 @@ TEST_F(LogConsole, ShowsTheChosenLevelAndAboveAndCapturesEverything) {
     EXPECT_TRUE(WriteAll().empty());
 }
 
+// Callers skip building a line's text when Writes says nobody reads it, so Writes must be true
+// whenever the line would reach the capture, the console or the counts, and false otherwise.
+TEST(LogWrites, IsTrueExactlyWhenALineGoesSomewhere) {
+    struct Case {
+        bool console;
+        LogLevel minConsole;
+        bool capture;
+        LogLevel level;
+        bool writes;
+    };
+    const Case cases[] = {
+        {false, LogLevel::info, false, LogLevel::debug, false},
+        {false, LogLevel::info, false, LogLevel::info, false},
+        {false, LogLevel::debug, false, LogLevel::debug, false},  // the console is off
+        {true, LogLevel::info, false, LogLevel::debug, false},
+        {true, LogLevel::info, false, LogLevel::info, true},
+        {true, LogLevel::debug, false, LogLevel::debug, true},
+        {true, LogLevel::error, false, LogLevel::info, false},
+        {false, LogLevel::info, true, LogLevel::debug, true},  // the capture keeps every level
+        {false, LogLevel::error, false, LogLevel::warning, true},  // warnings are always counted
+        {false, LogLevel::error, false, LogLevel::error, true},
+    };
+    const LogLevel before = Log::minimumConsoleLevel();
+    for (const Case& c : cases) {
+        Log::SetConsole(c.console);
+        Log::SetMinimumConsoleLevel(c.minConsole);
+        if (c.capture) Log::StartCapture();
+        else Log::StopCapture();
+        EXPECT_EQ(Log::Writes(c.level), c.writes)
+            << "console " << c.console << " from " << static_cast<int>(c.minConsole) << ", capture " << c.capture
+            << ", level " << static_cast<int>(c.level);
+    }
+    // Each setting undone turns the answer back.
+    Log::StartCapture();
+    Log::StopCapture();
+    Log::SetConsole(true);
+    Log::SetMinimumConsoleLevel(LogLevel::debug);
+    EXPECT_TRUE(Log::Writes(LogLevel::debug));
+    Log::SetMinimumConsoleLevel(LogLevel::info);
+    EXPECT_FALSE(Log::Writes(LogLevel::debug));
+    Log::SetMinimumConsoleLevel(before);
+    Log::SetConsole(false);
+}
+
 TEST(LogLevelNames, ReadsTheFourNamesInAnyCaseAndNothingElse) {
     struct Case {
         const char* name;

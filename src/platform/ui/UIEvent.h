@@ -19,35 +19,69 @@ public:
     // Returns an id for RemoveListener.
     int AddListener(Fn fn) {
         const int id = m_NextId++;
-        m_Listeners.push_back({id, std::move(fn)});
+        // During a call the list stays as it is (a listener running must not be moved), so a new
+        // one waits beside it until the call is over.
+        (m_Depth > 0 ? m_Added : m_Listeners).push_back({id, std::move(fn)});
         return id;
     }
     void RemoveListener(int id) {
-        m_Listeners.erase(std::remove_if(m_Listeners.begin(), m_Listeners.end(),
-                                         [id](const Entry& e) { return e.id == id; }),
-                          m_Listeners.end());
+        std::erase_if(m_Added, [id](const Entry& e) { return e.id == id; });
+        if (m_Depth > 0) {
+            // Marked, not erased: the listener may be the one running.
+            for (Entry& e : m_Listeners)
+                if (e.id == id) e.id = kRemoved;
+            return;
+        }
+        std::erase_if(m_Listeners, [id](const Entry& e) { return e.id == id; });
     }
-    void RemoveAllListeners() { m_Listeners.clear(); }
-    int listenerCount() const { return static_cast<int>(m_Listeners.size()); }
+    void RemoveAllListeners() {
+        m_Added.clear();
+        if (m_Depth > 0) {
+            for (Entry& e : m_Listeners) e.id = kRemoved;
+            return;
+        }
+        m_Listeners.clear();
+    }
+    int listenerCount() const {
+        const auto live = std::count_if(m_Listeners.begin(), m_Listeners.end(), [](const Entry& e) { return e.id != kRemoved; });
+        return static_cast<int>(live + static_cast<std::ptrdiff_t>(m_Added.size()));
+    }
 
+    // Walks the list in place, with no copy: a click allocates nothing.
     void Invoke(Args... args) const {
         if (m_Listeners.empty()) return;
-        const std::vector<Entry> snapshot = m_Listeners;
-        for (const Entry& e : snapshot) {
-            if (!Has(e.id) || !e.fn) continue;
+        struct Depth {
+            const UIEvent& event;
+            explicit Depth(const UIEvent& e) : event(e) { ++event.m_Depth; }
+            ~Depth() {
+                if (--event.m_Depth == 0) event.Settle();
+            }
+        } depth(*this);
+        const std::size_t count = m_Listeners.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Entry& e = m_Listeners[i];
+            if (e.id == kRemoved || !e.fn) continue;
             e.fn(args...);
         }
     }
 
 private:
+    static constexpr int kRemoved = 0;  // ids start at 1
     struct Entry {
         int id;
         Fn fn;
     };
-    bool Has(int id) const {
-        return std::any_of(m_Listeners.begin(), m_Listeners.end(), [id](const Entry& e) { return e.id == id; });
+    // After the outermost call: the marked ones go, the ones added during it join the end.
+    void Settle() const {
+        std::erase_if(m_Listeners, [](const Entry& e) { return e.id == kRemoved; });
+        for (Entry& e : m_Added) m_Listeners.push_back(std::move(e));
+        m_Added.clear();
     }
-    std::vector<Entry> m_Listeners;
+    // Mutable: Invoke is const for its callers, but a listener may add or remove listeners while
+    // it runs, and those changes are settled when the call ends.
+    mutable std::vector<Entry> m_Listeners;
+    mutable std::vector<Entry> m_Added;
+    mutable int m_Depth = 0;
     int m_NextId = 1;
 };
 
