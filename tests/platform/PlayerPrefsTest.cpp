@@ -243,7 +243,9 @@ TEST_F(PlayerPrefsTest, AFlushOfTheBytesLastCommittedWritesNothing) {
         EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
         EXPECT_EQ(Inode(Main()) != before, c.writes);
         EXPECT_EQ(fs::exists(Backup()), c.writes);
-        if (!c.writes) EXPECT_EQ(ReadFile(Main()), committed);
+        if (!c.writes) {
+            EXPECT_EQ(ReadFile(Main()), committed);
+        }
 
         // Written or not, the file holds the store as it stands.
         const int x = PlayerPrefs::GetInt("x", -2);
