@@ -1,6 +1,7 @@
 #include "platform/Camera.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -44,25 +45,63 @@ Rect Camera::pixelRect() const {
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 
-glm::mat4 Camera::viewMatrix() const {
+namespace {
+template <std::size_t N> bool SameBits(const float (&a)[N], const float (&b)[N]) {
+    return std::memcmp(a, b, sizeof a) == 0;
+}
+}  // namespace
+
+const glm::mat4& Camera::KeptView() const {
     // Unscaled camera pose: position and rotation only.
     const Transform* t = transform();
-    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
-    return kMirrorZ * glm::inverse(pose);
+    const glm::vec3 p = t->position();
+    const glm::quat q = t->rotation();
+    const ViewKey key{{p.x, p.y, p.z, q.w, q.x, q.y, q.z}};
+    if (!m_HasView || !SameBits(key.values, m_ViewKey.values)) {
+        const glm::mat4 pose = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q);
+        m_View = kMirrorZ * glm::inverse(pose);
+        m_ViewKey = key;
+        m_HasView = true;
+        m_HasInverse = false;
+    }
+    return m_View;
 }
 
-glm::mat4 Camera::projectionMatrix() const {
+const glm::mat4& Camera::KeptProjection() const {
     const Rect r = pixelRect();
-    const float aspect = r.height > 0 ? r.width / r.height : 1.0f;
-    if (orthographic)
-        return glm::ortho(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize,
-                          orthographicSize, nearClipPlane, farClipPlane);
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+    const ProjectionKey key{{fieldOfView, nearClipPlane, farClipPlane, orthographicSize, r.width, r.height},
+                            orthographic};
+    if (!m_HasProjection || !SameBits(key.values, m_ProjectionKey.values) ||
+        key.orthographic != m_ProjectionKey.orthographic) {
+        const float aspect = r.height > 0 ? r.width / r.height : 1.0f;
+        m_Projection = orthographic ? glm::ortho(-orthographicSize * aspect, orthographicSize * aspect,
+                                                 -orthographicSize, orthographicSize, nearClipPlane, farClipPlane)
+                                    : glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+        m_ProjectionKey = key;
+        m_HasProjection = true;
+        m_HasInverse = false;
+    }
+    return m_Projection;
 }
+
+const glm::mat4& Camera::KeptInverseViewProjection() const {
+    // Both keys are checked first: either one moving drops the kept inverse.
+    const glm::mat4& projection = KeptProjection();
+    const glm::mat4& view = KeptView();
+    if (!m_HasInverse) {
+        m_InverseViewProjection = glm::inverse(projection * view);
+        m_HasInverse = true;
+    }
+    return m_InverseViewProjection;
+}
+
+glm::mat4 Camera::viewMatrix() const { return KeptView(); }
+
+glm::mat4 Camera::projectionMatrix() const { return KeptProjection(); }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-    const glm::vec4 view = viewMatrix() * glm::vec4(world, 1.0f);
-    const glm::vec4 clip = projectionMatrix() * view;
+    const glm::vec4 view = KeptView() * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = KeptProjection() * view;
     if (std::abs(clip.w) < 1e-9f) return {0, 0, -view.z};
     const glm::vec3 ndc = glm::vec3(clip) / clip.w;
     return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, -view.z};
@@ -78,7 +117,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     const Rect r = pixelRect();
     const float nx = r.width > 0 ? (screen.x - r.x) / r.width * 2 - 1 : 0;
     const float ny = r.height > 0 ? (screen.y - r.y) / r.height * 2 - 1 : 0;
-    const glm::mat4 inv = glm::inverse(projectionMatrix() * viewMatrix());
+    const glm::mat4& inv = KeptInverseViewProjection();
     // Points on the near and far planes through the pixel; pick the one at distance z.
     glm::vec4 a = inv * glm::vec4(nx, ny, -1, 1);
     glm::vec4 b = inv * glm::vec4(nx, ny, 1, 1);

@@ -44,6 +44,26 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // The matrices are worked out again only when something they are made from has changed: the
+    // camera's world pose for the view; the lens fields and the pixel rect's size for the
+    // projection. The keys are compared bit for bit, so a kept matrix is the very one a fresh
+    // computation would give (the goal arrow and the world-space bars project points every frame).
+    struct ViewKey {
+        float values[7];  // world position, world rotation
+    };
+    struct ProjectionKey {
+        float values[6];  // field of view, near, far, orthographic size, pixel width, pixel height
+        bool orthographic;
+    };
+    const glm::mat4& KeptView() const;
+    const glm::mat4& KeptProjection() const;
+    const glm::mat4& KeptInverseViewProjection() const;
+    mutable bool m_HasView = false, m_HasProjection = false, m_HasInverse = false;
+    mutable ViewKey m_ViewKey{};
+    mutable ProjectionKey m_ProjectionKey{};
+    mutable glm::mat4 m_View{1.0f}, m_Projection{1.0f}, m_InverseViewProjection{1.0f};
 };
 
 }  // namespace engine
