@@ -49,8 +49,21 @@ void ModelCore::DOHide() {
 
 void ModelCore::CheckIsInPlayerSight() {
     bool inSight = true;
-    if (engine::Transform* anchor = sightAnchor())
-        ModelCheckDistance::DO(anchor->position(), transform()->position(), m_PlayerSightDistance, inSight);
+    if (engine::Transform* anchor = sightAnchor()) {
+        const std::uint64_t anchorVersion = anchor->version();
+        const std::uint64_t version = transform()->version();
+        if (anchor == m_SightSeenAnchor && anchorVersion == m_SightSeenAnchorVersion &&
+            version == m_SightSeenVersion && m_PlayerSightDistance == m_SightSeenDistance) {
+            inSight = m_SightSeenInSight;
+        } else {
+            ModelCheckDistance::DO(anchor->position(), transform()->position(), m_PlayerSightDistance, inSight);
+            m_SightSeenAnchor = anchor;
+            m_SightSeenAnchorVersion = anchorVersion;
+            m_SightSeenVersion = version;
+            m_SightSeenDistance = m_PlayerSightDistance;
+            m_SightSeenInSight = inSight;
+        }
+    }
     if (inSight && !m_Show) DOShow();
     else if (!inSight && m_Show) DOHide();
 }

@@ -5,6 +5,7 @@
 // near. Owners call CheckIsInPlayerSight from their own per-frame step (a room for its parts), so
 // the hospital's one pause flag freezes this too; the renderers are touched only when the shown
 // state changes.
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -44,4 +45,12 @@ protected:
 
 private:
     static inline engine::Transform* s_SightAnchor = nullptr;
+    // The last sight test's answer and what it stood on: the player's and this object's transform
+    // versions (any move of either, or of anything above them, raises them for good) and the sight
+    // distance. While all stand, the distance is the same and is not worked out again.
+    const engine::Transform* m_SightSeenAnchor = nullptr;
+    std::uint64_t m_SightSeenAnchorVersion = 0;
+    std::uint64_t m_SightSeenVersion = 0;
+    float m_SightSeenDistance = -1.0f;
+    bool m_SightSeenInSight = false;
 };

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/GameObject.h"
+#include "platform/HierarchyVersion.h"
 #include "platform/Screen.h"
 
 namespace engine {
@@ -16,28 +17,50 @@ std::vector<Camera*>& Cameras() {
 }
 // The world is left-handed; a right-handed view looks down -Z, so the view mirrors Z.
 const glm::mat4 kMirrorZ = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
+// The camera found last, and what the search stood on: the list of cameras, every change of the
+// scene (an object or component switched on or off, made, moved or destroyed) and every rename.
+// While none of them changed, the search would find the same camera, so it is not made again;
+// a camera that goes leaves the list first, so the one kept is never a gone one.
+unsigned g_CameraListChanges = 0;
+struct MainCameraSeen {
+    Camera* camera = nullptr;
+    unsigned cameraList = 0;
+    std::uint64_t sceneChange = 0;
+    unsigned renames = 0;
+    bool known = false;
+} g_MainSeen;
 }  // namespace
 
 void Camera::OnEnable() {
     auto& c = Cameras();
     if (std::find(c.begin(), c.end(), this) == c.end()) c.push_back(this);
     std::stable_sort(c.begin(), c.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    ++g_CameraListChanges;
 }
 void Camera::OnDisable() {
     auto& c = Cameras();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    ++g_CameraListChanges;
 }
 
 const std::vector<Camera*>& Camera::allCameras() { return Cameras(); }
 
 Camera* Camera::main() {
-    Camera* first = nullptr;
+    MainCameraSeen& seen = g_MainSeen;
+    if (seen.known && seen.cameraList == g_CameraListChanges && seen.sceneChange == detail::g_ChangeStamp &&
+        seen.renames == detail::g_Renames)
+        return seen.camera;
+    Camera* found = nullptr;
     for (Camera* c : Cameras()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (c->name() == "Main Camera") return c;
-        if (!first) first = c;
+        if (c->name() == "Main Camera") {
+            found = c;
+            break;
+        }
+        if (!found) found = c;
     }
-    return first;
+    seen = {found, g_CameraListChanges, detail::g_ChangeStamp, detail::g_Renames, true};
+    return found;
 }
 
 Rect Camera::pixelRect() const {

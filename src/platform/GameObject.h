@@ -19,6 +19,8 @@ class GameObject;
 
 namespace detail {
 void NoteChangeAt(GameObject* go);  // see platform/HierarchyVersion.h
+// Raised whenever an object is renamed: what finds an object by its name keeps it while this stands.
+inline unsigned g_Renames = 0;
 }
 
 class GameObject {
@@ -27,7 +29,10 @@ public:
     static GameObject* Create(std::string name, Transform* parent = nullptr);
 
     const std::string& name() const { return m_Name; }
-    void set_name(std::string n) { m_Name = std::move(n); }
+    void set_name(std::string n) {
+        m_Name = std::move(n);
+        ++detail::g_Renames;
+    }
     Transform* transform() { return &m_Transform; }
     const Transform* transform() const { return &m_Transform; }
     std::uint64_t instanceId() const { return m_InstanceId; }

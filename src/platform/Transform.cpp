@@ -179,8 +179,8 @@ void Transform::Detach() {
         auto& c = m_Parent->m_Children;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
         m_Parent = nullptr;
-        m_AskedVersion = ~0u;  // what was asked was asked under the old parent
-        Invalidate();
+        m_AskedVersion = ~std::uint64_t(0);  // what was asked was asked under the old parent
+        Touch();  // a root now: its version must not fall back to its own older stamp
         detail::NoteChangeAt(old->m_GameObject);  // it lost a child
         detail::NoteChangeAt(m_GameObject);       // and this one its place
     }
@@ -195,7 +195,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasRoot = m_Parent == nullptr;
     Detach();
     m_Parent = parent;
-    m_AskedVersion = ~0u;
+    m_AskedVersion = ~std::uint64_t(0);
     Invalidate();
     if (parent) parent->m_Children.push_back(this);
     detail::NoteChangeAt(m_GameObject);
@@ -300,9 +300,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
 
-unsigned Transform::version() const {
+std::uint64_t Transform::version() const {
     if (m_Stale & kVersionStale) {
-        m_WorldVersion = m_Parent ? m_Version + m_Parent->version() : m_Version;
+        m_WorldVersion = m_Parent ? std::max(m_Version, m_Parent->version()) : m_Version;
         m_Stale &= ~kVersionStale;
     }
     return m_WorldVersion;

@@ -4,6 +4,7 @@
 // The world is left-handed with +Y up and +Z forward, as the game was authored: a rotation of +90
 // degrees about Y turns +Z towards +X. Euler angles are degrees, applied Z first, then X, then Y.
 // Only the renderer cares about handedness; it mirrors the view.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ float Angle(const glm::quat& a, const glm::quat& b);  // degrees
 
 class Transform {
 public:
-    explicit Transform(GameObject* owner) : m_GameObject(owner) {}
+    explicit Transform(GameObject* owner) : m_GameObject(owner), m_Version(++s_LastStamp) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -93,8 +94,12 @@ public:
     glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
     glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
 
-    // Raised on every change of this transform or an ancestor's (UI layout and the renderer use it).
-    unsigned version() const;
+    // Moves on every change of this transform or an ancestor's, and of which ancestors it has (UI
+    // layout, the pointer and the renderer keep answers on it). Each change takes a stamp from one
+    // counter shared by all transforms, and the version is the newest stamp on the way up, so it
+    // only ever grows and never comes back to a value it had: a sum along the chain would, since a
+    // move under a parent whose sum is one less than the old one's cancels out.
+    std::uint64_t version() const;
 
 private:
     friend class GameObject;
@@ -102,7 +107,7 @@ private:
     void Detach();
     template <typename T> void Store(T& field, const T& value);
     void Touch() {
-        ++m_Version;
+        m_Version = ++s_LastStamp;
         Invalidate();
     }
     // The world matrix, its inverse, position, rotation and version are kept from the last time they were asked for, and
@@ -129,9 +134,10 @@ private:
     glm::vec3 m_LocalPosition{0.0f};
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalScale{1.0f};
-    unsigned m_Version = 0;
+    inline static std::uint64_t s_LastStamp = 0;  // the game's objects live on one thread
+    std::uint64_t m_Version;
     mutable unsigned char m_Stale = kAllStale;
-    mutable unsigned m_WorldVersion = 0;
+    mutable std::uint64_t m_WorldVersion = 0;
     mutable glm::quat m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Raised whenever m_WorldRotation is worked out again: while it stands still, the world
     // rotation has not changed.
@@ -141,7 +147,7 @@ private:
     // very same local rotation, so it is not worked out again (a bar turned like the camera every
     // frame). Any change of this transform (its version) or of the parent's rotation forgets it.
     unsigned m_AskedParentEpoch = 0;
-    unsigned m_AskedVersion = ~0u;
+    std::uint64_t m_AskedVersion = ~std::uint64_t(0);
     glm::quat m_AskedRotation{0.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::mat4 m_WorldMatrix{1.0f};
     // Asked for by every model each frame (is the player near?) and by a child's set_position.

@@ -272,7 +272,7 @@ void World::DestroyNow(GameObject* go, bool byOwner, const Transform* owner) {
     const bool ownerLetsGo = byOwner && go->m_Transform.parent() == owner;
     if (ownerLetsGo) {
         go->m_Transform.m_Parent = nullptr;
-        go->m_Transform.Invalidate();
+        go->m_Transform.Touch();
     } else if (go->m_Transform.parent()) {
         go->m_Transform.Detach();
     } else {

@@ -2,6 +2,7 @@
 // trigger volumes through which characters of every kind reach them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "avatars/AvatarTestWorld.h"
@@ -86,6 +87,60 @@ TEST_F(ModelCoreTest, StartsHiddenAndFollowsThePlayersDistance) {
     far->CheckIsInPlayerSight();
     EXPECT_FALSE(far->isShown());
     EXPECT_FALSE(renderers[1]->enabled());
+}
+
+// The sight test keeps its answer while neither the player nor the object moved; every way either
+// can move (itself, something above it, a new parent, another player) must be seen on the very
+// check after it.
+TEST_F(ModelCoreTest, TheKeptSightAnswerFollowsEveryMoveOfThePlayerOrTheObject) {
+    engine::GameObject* room = engine::GameObject::Create("Room");
+    engine::GameObject* wing = engine::GameObject::Create("Wing");
+    engine::GameObject* hall = engine::GameObject::Create("Hall");
+    wing->transform()->set_position({-50, 0, 0});
+    ModelCore* model = Model({100, 0, 0});
+    model->transform()->SetParent(room->transform(), true);
+    engine::Transform* other = engine::GameObject::Create("OtherPlayer")->transform();
+    other->set_position({100, 0, 5});
+    Frames(1);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"far away", [] {}},
+        {"the player walked up", [&] { anchor->set_position({90, 0, 0}); }},
+        {"nobody moved", [] {}},
+        {"the room moved off", [&] { room->transform()->set_position({60, 0, 0}); }},
+        {"the room came back", [&] { room->transform()->set_position({0, 0, 0}); }},
+        {"the object went to a far wing, placement kept under it", [&] {
+             model->transform()->SetParent(wing->transform(), false);
+         }},
+        {"the wing moved up to the player", [&] { wing->transform()->set_position({-10, 0, 0}); }},
+        {"the player went into a hall far off, placement kept", [&] {
+             anchor->SetParent(hall->transform(), false);
+             hall->transform()->set_position({-200, 0, 0});
+         }},
+        {"the hall came back", [&] { hall->transform()->set_position({0, 0, 0}); }},
+        {"the player is someone else, far", [&] {
+             other->set_position({500, 0, 0});
+             ModelCore::set_sightAnchor(other);
+         }},
+        {"the other player walked up", [&] { other->set_position({95, 0, 0}); }},
+        {"back to the first player", [&] { ModelCore::set_sightAnchor(anchor); }},
+        {"the object moved itself away", [&] { model->transform()->set_position({300, 0, 0}); }},
+    };
+    int changesOfMind = 0;
+    bool was = model->isShown();
+    for (const auto& s : steps) {
+        s.change();
+        model->CheckIsInPlayerSight();
+        bool want = true;
+        ModelCheckDistance::DO(ModelCore::sightAnchor()->position(), model->transform()->position(),
+                               model->playerSightDistance(), want);
+        EXPECT_EQ(model->isShown(), want) << s.what;
+        changesOfMind += model->isShown() != was;
+        was = model->isShown();
+    }
+    EXPECT_GE(changesOfMind, 8) << "the steps should walk the object in and out of sight";
 }
 
 class ModelGateTest : public ModelCoreTest {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -158,7 +159,7 @@ TEST_F(UI_ProgressTest, FacesTheCameraWhateverTurned) {
     for (const Step& s : steps) {
         s.turn();
         const glm::quat before = bar->m_Layer->localRotation();
-        const unsigned version = bar->m_Layer->version();
+        const std::uint64_t version = bar->m_Layer->version();
         bar->UpdateAngle();
         EXPECT_TRUE(facesCamera()) << s.what;
         if (std::string(s.what) == "nothing turned") {

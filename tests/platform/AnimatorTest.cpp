@@ -1,6 +1,7 @@
 #include "platform/Animator.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -336,8 +337,8 @@ protected:
         return out;
     }
 
-    static std::vector<unsigned> Versions(const Rig& r) {
-        std::vector<unsigned> out;
+    static std::vector<std::uint64_t> Versions(const Rig& r) {
+        std::vector<std::uint64_t> out;
         for (const engine::Transform* t : r.joints) out.push_back(t->version());
         return out;
     }
@@ -380,7 +381,7 @@ TEST_F(PictureOnlyAnimatorTest, APictureShowsExactlyWhatWritingEveryStepLeaves) 
 
 TEST_F(PictureOnlyAnimatorTest, WithoutAPictureTheJointsAreNeverWritten) {
     Rig r = Build(true);
-    const std::vector<unsigned> before = Versions(r);
+    const std::vector<std::uint64_t> before = Versions(r);
     const std::vector<float> rest = Picture(r);
     const char* states[] = {"walk", "fade", "wave", "idle"};
     for (int i = 0; i < 40; ++i) {

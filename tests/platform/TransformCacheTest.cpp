@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -61,14 +62,11 @@ protected:
             ASSERT_EQ(t->worldToLocalMatrix(), glm::inverse(ChainMatrix(t))) << step << " " << go->name();
         }
     }
-};
 
-TEST_F(TransformCache, EveryKindOfChangeReachesTheWholeSubtree) {
-    BuildTree();
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> f(-5.0f, 5.0f);
-    auto pick = [&] { return objects[rng() % objects.size()]->transform(); };
-    for (int step = 0; step < 400; ++step) {
+    // One change of any kind to one transform of the tree.
+    void ChangeAtRandom(std::mt19937& rng) {
+        std::uniform_real_distribution<float> f(-5.0f, 5.0f);
+        auto pick = [&] { return objects[rng() % objects.size()]->transform(); };
         Transform* t = pick();
         switch (rng() % 9) {
             case 0: t->set_localPosition({f(rng), f(rng), f(rng)}); break;
@@ -90,6 +88,14 @@ TEST_F(TransformCache, EveryKindOfChangeReachesTheWholeSubtree) {
             case 7: t->gameObject()->SetActive(!t->gameObject()->activeSelf()); break;
             case 8: t->LookAt({f(rng), f(rng), f(rng)}); break;
         }
+    }
+};
+
+TEST_F(TransformCache, EveryKindOfChangeReachesTheWholeSubtree) {
+    BuildTree();
+    std::mt19937 rng(3);
+    for (int step = 0; step < 400; ++step) {
+        ChangeAtRandom(rng);
         ExpectAllExact(step % 2 == 0, "after a change");
     }
 }
@@ -101,7 +107,7 @@ TEST_F(TransformCache, VersionMovesWhenTheTransformOrAnyAncestorChanges) {
     Transform* root = objects.front()->transform();
     Transform* other = objects[1]->transform();
     ASSERT_NE(mid, root);
-    unsigned v = leaf->version();
+    std::uint64_t v = leaf->version();
     const struct {
         const char* what;
         std::function<void()> change;
@@ -122,12 +128,44 @@ TEST_F(TransformCache, VersionMovesWhenTheTransformOrAnyAncestorChanges) {
     };
     for (const auto& c : cases) {
         c.change();
-        const unsigned now = leaf->version();
+        const std::uint64_t now = leaf->version();
         EXPECT_EQ(now != v, c.moves) << c.what;
         v = now;
         ExpectAllExact(false, c.what);
     }
     EXPECT_TRUE(std::signbit(leaf->localPosition().x)) << "the -0 was stored";
+}
+
+// A cache keyed on a version answers from what it saw under that version, so a version must never
+// come back with the world placement different. A sum of counts along the chain did: a child under
+// a parent changed ten times, moved under one changed nine times, counts one more itself and sums
+// to what it had, though it now stands somewhere else.
+TEST_F(TransformCache, AMoveUnderAParentChangedOnceLessStillMovesTheVersion) {
+    GameObject* busy = GameObject::Create("busy");
+    GameObject* quiet = GameObject::Create("quiet");
+    for (int i = 1; i <= 10; ++i) busy->transform()->set_localPosition({float(i), 0, 0});
+    for (int i = 1; i <= 9; ++i) quiet->transform()->set_localPosition({0, 0, float(-i)});
+    Transform* child = GameObject::Create("child", busy->transform())->transform();
+    const std::uint64_t before = child->version();
+    const glm::vec3 where = child->position();
+    child->SetParent(quiet->transform(), false);
+    ASSERT_NE(child->position(), where);
+    EXPECT_NE(child->version(), before);
+}
+
+TEST_F(TransformCache, AVersionSeenAgainMeansTheSameWorldPlacement) {
+    BuildTree();
+    std::vector<std::unordered_map<std::uint64_t, glm::mat4>> seen(objects.size());
+    std::mt19937 rng(11);
+    for (int step = 0; step < 600; ++step) {
+        ChangeAtRandom(rng);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const Transform* t = objects[i]->transform();
+            const auto [it, fresh] = seen[i].try_emplace(t->version(), t->localToWorldMatrix());
+            ASSERT_TRUE(fresh || it->second == t->localToWorldMatrix())
+                << "step " << step << " " << objects[i]->name() << " version " << t->version();
+        }
+    }
 }
 
 TEST_F(TransformCache, ADestroyedParentLeavesTheRestExact) {
