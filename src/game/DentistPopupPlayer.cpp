@@ -41,7 +41,8 @@ bool DentistPopupPlayer::Tap(PointerHand& hand, engine::GameObject* go) {
 
 bool DentistPopupPlayer::Play(PointerHand& hand, engine::GameObject* popup) {
     if (!popup) return false;
-    std::vector<DentistGame::ToothFillingGame*> games;
+    std::vector<DentistGame::ToothFillingGame*>& games = m_Games;
+    games.clear();
     popup->GetComponentsInChildren(games);
     if (!games.empty()) {
         DentistGame::ToothFillingGame* game = games.front();
@@ -85,7 +86,8 @@ bool DentistPopupPlayer::Play(PointerHand& hand, engine::GameObject* popup) {
         if (game->starsCollected > m_Star) ++m_Star;
         return true;
     }
-    std::vector<DentistGame::ToothPopup*> teeth;
+    std::vector<DentistGame::ToothPopup*>& teeth = m_Teeth;
+    teeth.clear();
     popup->GetComponentsInChildren(teeth);
     for (DentistGame::ToothPopup* t : teeth) {
         auto* b = t->gameObject()->GetComponent<engine::Button>();

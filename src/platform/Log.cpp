@@ -44,6 +44,18 @@ struct LogState {
     }
 };
 
+// Each run of decimal digits as one '#', appended to `out`.
+void AppendTemplate(std::string_view text, std::string& out) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            while (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) ++i;
+            out += '#';
+        } else {
+            out += text[i];
+        }
+    }
+}
+
 LogState& State() {
     static LogState state;
     return state;
@@ -53,15 +65,20 @@ LogState& State() {
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
-    // The template is worked out before taking the lock, so a thread holds it only to store.
-    std::string key;
-    if (level >= LogLevel::warning) key = std::to_string(static_cast<int>(level)) + TemplateOf(text);
+    // The template is worked out before taking the lock, so a thread holds it only to store; in
+    // a string each thread keeps, so a warning that keeps coming builds nothing.
+    thread_local std::string key;
+    if (level >= LogLevel::warning) {
+        key.clear();
+        key += static_cast<char>('0' + static_cast<int>(level));
+        AppendTemplate(text, key);
+    }
     std::lock_guard lock(s.mutex);
     if (s.capture) s.captured.push_back({level, std::string(text)});
     if (level >= LogLevel::warning) {
         auto it = s.repeats.find(key);
         if (it != s.repeats.end()) ++it->second;
-        else if (s.repeats.size() < kMaxTemplates) s.repeats.emplace(std::move(key), 1);
+        else if (s.repeats.size() < kMaxTemplates) s.repeats.emplace(key, 1);
         else ++s.repeats[std::to_string(static_cast<int>(level)) + "(other)"];
     }
     if (!s.console || level < s.minConsole) return;
@@ -119,14 +136,7 @@ bool Log::Contains(std::string_view fragment) {
 std::string Log::TemplateOf(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
-            while (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) ++i;
-            out += '#';
-        } else {
-            out += text[i];
-        }
-    }
+    AppendTemplate(text, out);
     return out;
 }
 
