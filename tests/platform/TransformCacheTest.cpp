@@ -79,7 +79,7 @@ protected:
                 t->set_position(p);
                 const glm::vec3 local =
                     t->parent() ? glm::vec3(glm::inverse(ChainMatrix(t->parent())) * glm::vec4(p, 1.0f)) : p;
-                ASSERT_EQ(t->localPosition(), local) << "step " << step;
+                ASSERT_EQ(t->localPosition(), local) << "set_position under a moved parent";
                 break;
             }
             case 4: t->set_rotation(QuatFromEuler({0, f(rng) * 30, 0})); break;
