@@ -132,11 +132,27 @@ void AutoPlayer::WatchPurchases() {
     }
 }
 
+void AutoPlayer::SortRooms(const std::vector<ModelRoom*>& rooms) {
+    // A handle no longer resolving to the listed room means a room went (even if another took its place).
+    const bool same = m_SortedFor.size() == rooms.size() &&
+                      std::equal(rooms.begin(), rooms.end(), m_SortedFor.begin(),
+                                 [](ModelRoom* r, const engine::ObjectRef<ModelRoom>& s) { return s.get() == r; });
+    if (same) return;
+    m_SortedFor.assign(rooms.begin(), rooms.end());
+    m_TreatmentRooms.clear();
+    m_Reception = nullptr;
+    for (ModelRoom* room : rooms) {
+        if (auto* treatment = dynamic_cast<TreatmentRoom*>(room)) m_TreatmentRooms.push_back(treatment);
+        if (dynamic_cast<ReceptionDesk_Room*>(room)) m_Reception = room;
+    }
+}
+
 bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
     const double now = engine::Time::timeAsDouble();
     const int spendable = PlayerWallet::Spendable(player);
     std::vector<ModelRoom*>& rooms = m_ChoiceRooms;  // kept: this runs every frame
     RoomManager::GetInstance()->GetAllRooms(rooms);
+    SortRooms(rooms);
 
     // The pad being bought: stay on it until its price changes (bought) or it goes.
     if (ModelChangeTrigger* pad = m_Pad.get()) {
@@ -186,9 +202,9 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
         return true;
     }
     // 2. A patient lying on a bed where no doctor works.
-    for (ModelRoom* room : rooms) {
-        auto* treatment = dynamic_cast<TreatmentRoom*>(room);
-        if (!treatment || !room->roomData.unlock || room->npc()) continue;
+    for (TreatmentRoom* treatment : m_TreatmentRooms) {
+        ModelRoom* room = treatment;
+        if (!room->roomData.unlock || room->npc()) continue;
         auto& customers = treatment->customers();
         for (size_t i = 0; i < customers.size() && i < room->m_RoomActions.size(); ++i)
             if (customers[i].isReady() && room->m_RoomActions[i]) {
@@ -213,9 +229,7 @@ bool AutoPlayer::Choose(PlayerManager& player, glm::vec3& target) {
         return Collect(*biggest, player, target);
 
     // 4. The counter, while patients wait, nobody works it and a treatment room has room.
-    ModelRoom* reception = nullptr;
-    for (ModelRoom* room : rooms)
-        if (dynamic_cast<ReceptionDesk_Room*>(room)) reception = room;
+    ModelRoom* const reception = m_Reception;
     const bool counterNeeded = reception && !reception->npc() && reception->waitLine() &&
                                !reception->waitLine()->isEmpty() && RoomManager::GetInstance()->GetTreatmentNotFullRoom();
     if (counterNeeded && !reception->m_RoomActions.empty() && reception->m_RoomActions[0]) {

@@ -27,6 +27,7 @@
 
 class ModelChangeTrigger;
 class ModelRoom;
+class TreatmentRoom;
 class PlayerManager;
 
 class AutoPlayer : public engine::Behaviour {
@@ -78,6 +79,12 @@ private:
     AutoPlayerOffers m_Offers;
     std::vector<RoomState> m_Rooms;
     std::vector<ModelRoom*> m_SeenRooms, m_ChoiceRooms;  // the rooms as last listed, storage kept
+    // The treatment rooms (in the list's order) and the reception desk (the last one listed) among
+    // m_ChoiceRooms, sorted out again only when the list of rooms changes: a room's kind never does.
+    void SortRooms(const std::vector<ModelRoom*>& rooms);
+    std::vector<engine::ObjectRef<ModelRoom>> m_SortedFor;
+    std::vector<TreatmentRoom*> m_TreatmentRooms;
+    ModelRoom* m_Reception = nullptr;
     bool m_Watching = false;
     bool m_TutorialOver = false;
     std::string m_Errand;
