@@ -22,6 +22,18 @@ std::vector<Animator*>& Owed() {
     static auto* owed = new std::vector<Animator*>();
     return *owed;
 }
+// Holes in the list. Headless, no picture ever empties it while characters come and go all day, so
+// once holes are most of it the list closes up, keeping its order.
+std::size_t g_OwedHoles = 0;
+
+void CloseUpOwed() {
+    std::vector<Animator*>& owed = Owed();
+    std::size_t out = 0;
+    for (Animator* a : owed)
+        if (a) owed[out++] = a;
+    owed.resize(out);
+    g_OwedHoles = 0;
+}
 // Whether offset + amplitude * wave is the offset itself, to the bit, for every finite wave: an
 // amplitude of +0 makes the product a zero whose sign is the wave's, and adding a zero of either
 // sign leaves any offset but -0 as it is.
@@ -40,8 +52,15 @@ void Animator::Unlist() {
     if (m_OwedIndex < 0) return;
     std::vector<Animator*>& owed = Owed();
     const auto at = static_cast<std::size_t>(m_OwedIndex);
-    if (at < owed.size() && owed[at] == this) owed[at] = nullptr;
+    if (at < owed.size() && owed[at] == this) {
+        owed[at] = nullptr;
+        ++g_OwedHoles;
+    }
     m_OwedIndex = -1;
+    if (g_OwedHoles > 64 && g_OwedHoles * 2 > owed.size()) {
+        CloseUpOwed();
+        for (std::size_t i = 0; i < owed.size(); ++i) owed[i]->m_OwedIndex = static_cast<int>(i);
+    }
 }
 
 void Animator::Pose() {
@@ -73,12 +92,15 @@ void Animator::PoseForPicture() {
         a->Apply();
     }
     owed.clear();
+    g_OwedHoles = 0;
 }
 
 std::size_t Animator::posesOwed() {
     const std::vector<Animator*>& owed = Owed();
     return static_cast<std::size_t>(std::count_if(owed.begin(), owed.end(), [](Animator* a) { return a; }));
 }
+
+std::size_t Animator::owedListLength() { return Owed().size(); }
 
 AnimatorState& Animator::AddState(AnimatorState state) {
     state.length = std::max(state.length, kMinLength);

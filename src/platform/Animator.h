@@ -115,8 +115,9 @@ public:
     // Writes the pose each picture-only animator owes since its last steps, for the picture about
     // to be drawn, or for a test or tool that looks at such an animator's joints.
     static void PoseForPicture();
-    // Picture-only animators that owe a pose (tests).
+    // Picture-only animators that owe a pose, and the length of their list with its holes (tests).
     static std::size_t posesOwed();
+    static std::size_t owedListLength();
 
     void Awake() override;
     void OnEnable() override;

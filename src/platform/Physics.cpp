@@ -1,6 +1,7 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -182,11 +183,17 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     float scale = 1.0f;  // caller units per metre
     std::unique_ptr<b2World> world;   // everything that can overlap: sensors and movers
     std::unique_ptr<b2World> solids;  // walls and furniture, apart so that character queries walk only them
-    // By id: body `id` is bodies[id - firstId] (null once removed). Ids only grow and a world
-    // makes a bounded number of bodies (one per model object and character, pooled ones kept), so
-    // the list stays small, and every call that names a body finds it without hashing.
-    std::vector<std::unique_ptr<Body>> bodies;
-    BodyId firstId = 1;
+    // By id, in pages of kPage ids: body `id` is pages[(id - 1) / kPage]->at[(id - 1) % kPage] (null
+    // once removed), so every call that names a body finds it without hashing. Ids only grow and a
+    // long game makes bodies without end (every customer, every bill), so a page whose ids have all
+    // been handed out and whose bodies are all gone is freed for good: what stays is one pointer
+    // for every kPage bodies ever made.
+    static constexpr std::size_t kPage = 256;
+    struct Page {
+        std::array<std::unique_ptr<Body>, kPage> at;
+        std::size_t live = 0;
+    };
+    std::vector<std::unique_ptr<Page>> pages;
     std::size_t bodyCount = 0;
     // By key, kept sorted: a pair begins or ends whenever a character crosses a trigger, and a
     // list that keeps its storage takes no allocation for it once it has held as many pairs.
@@ -221,8 +228,23 @@ struct PhysicsWorld::Impl final : public b2ContactListener {
     glm::vec2 ToUser(b2Vec2 v) const { return glm::vec2(v.x * scale, v.y * scale); }
 
     Body* Find(BodyId id) const {
-        const std::size_t at = static_cast<std::size_t>(id) - firstId;  // wraps for ids below firstId
-        return id >= firstId && at < bodies.size() ? bodies[at].get() : nullptr;
+        if (id == 0) return nullptr;
+        const std::size_t i = static_cast<std::size_t>(id) - 1, page = i / kPage;
+        return page < pages.size() && pages[page] ? pages[page]->at[i % kPage].get() : nullptr;
+    }
+    void Keep(std::unique_ptr<Body> rec) {
+        const std::size_t i = static_cast<std::size_t>(rec->id) - 1, page = i / kPage;
+        if (page >= pages.size()) pages.resize(page + 1);
+        if (!pages[page]) pages[page] = std::make_unique<Page>();
+        ++pages[page]->live;
+        pages[page]->at[i % kPage] = std::move(rec);
+    }
+    void Drop(BodyId id) {
+        const std::size_t i = static_cast<std::size_t>(id) - 1, page = i / kPage;
+        Page& p = *pages[page];
+        p.at[i % kPage].reset();
+        const bool allHandedOut = static_cast<std::size_t>(nextId) - 1 >= (page + 1) * kPage;
+        if (--p.live == 0 && allHandedOut) pages[page].reset();
     }
 
     void WakeMover(Body& rec) {
@@ -436,7 +458,7 @@ BodyId PhysicsWorld::AddBody(BodyKind kind, glm::vec2 position, float angle, std
     rec->body = (kind == BodyKind::solid ? m.solids : m.world)->CreateBody(&def);
     BodyId id = rec->id;
     if (IsMoving(kind)) m.WakeMover(*rec);
-    m.bodies.push_back(std::move(rec));
+    m.Keep(std::move(rec));
     ++m.bodyCount;
     return id;
 }
@@ -540,7 +562,7 @@ bool PhysicsWorld::Remove(BodyId id) {
     Impl::Body* rec = m.Find(id);
     if (!rec) return false;
     rec->body->GetWorld()->DestroyBody(rec->body);  // ends its contacts first: the exits land in `pending`
-    m.bodies[id - m.firstId].reset();
+    m.Drop(id);
     --m.bodyCount;
     return true;
 }
@@ -548,8 +570,7 @@ bool PhysicsWorld::Remove(BodyId id) {
 void PhysicsWorld::Clear() {
     Impl& m = *m_Impl;
     m.NewWorld();
-    m.bodies.clear();
-    m.firstId = m.nextId;
+    m.pages.clear();
     m.bodyCount = 0;
     m.woken.clear();
     m.pairs.clear();
@@ -559,6 +580,10 @@ void PhysicsWorld::Clear() {
 }
 
 bool PhysicsWorld::Exists(BodyId id) const { return m_Impl->Find(id) != nullptr; }
+
+std::size_t PhysicsWorld::bodyPagesKept() const {
+    return static_cast<std::size_t>(std::count_if(m_Impl->pages.begin(), m_Impl->pages.end(), [](const auto& p) { return p != nullptr; }));
+}
 
 BodyKind PhysicsWorld::Kind(BodyId id) const {
     const Impl::Body* rec = m_Impl->Find(id);

@@ -91,6 +91,7 @@ public:
     void Clear();  // removes every body and drops all events without reporting them
 
     bool Exists(BodyId id) const;
+    std::size_t bodyPagesKept() const;  // storage of the id table, in pages (tests)
     BodyKind Kind(BodyId id) const;          // solid for an unknown id
     std::uintptr_t User(BodyId id) const;    // 0 for an unknown id
     // A disabled body overlaps nothing, blocks nothing and is found by no query. Disabling ends its

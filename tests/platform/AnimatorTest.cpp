@@ -423,4 +423,25 @@ TEST_F(PictureOnlyAnimatorTest, WithoutAPictureTheJointsAreNeverWritten) {
     Animator::PoseForPicture();  // and a picture after it touches nothing that went
 }
 
+// Headless no picture ever comes, while characters come and go all day: the list of poses owed
+// must not keep a hole for every character that went, and one that stays still gets its pose.
+TEST_F(PictureOnlyAnimatorTest, CharactersComingAndGoingWithoutAPictureLeaveNoTrail) {
+    Rig stays = Build(true);
+    stays.animator->Play("walk", 0.25f);
+    stays.animator->Step(0.1f);
+    const std::vector<std::uint64_t> before = Versions(stays);
+    for (int i = 0; i < 2000; ++i) {
+        Rig r = Build(true);
+        r.animator->Play("walk", 0.25f);
+        r.animator->Step(0.1f);
+        GameObject::DestroyImmediate(r.root);
+        ASSERT_LE(Animator::owedListLength(), 2u * 64u + 2u) << i;
+    }
+    EXPECT_EQ(Animator::posesOwed(), 1u);
+    Animator::PoseForPicture();
+    EXPECT_NE(Versions(stays), before) << "the one that stayed is posed";
+    EXPECT_EQ(Animator::posesOwed(), 0u);
+    EXPECT_EQ(Animator::owedListLength(), 0u);
+}
+
 }  // namespace

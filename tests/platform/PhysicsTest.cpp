@@ -55,6 +55,34 @@ std::string Describe(const std::vector<Seen>& seen) {
     return s;
 }
 
+// A day of play makes bodies without end (every customer, every bill). The table that finds them
+// by id keeps storage only where a body still is, and an id names its own body or nothing.
+TEST_F(PhysicsTest, BodiesMadeAndRemovedAllDayKeepTheTableSmall) {
+    PhysicsWorld w;
+    std::vector<std::pair<BodyId, std::uintptr_t>> kept{{Box(w, BodyKind::solid, {0, 0}, {1, 1}, 7), 7}};
+    std::vector<BodyId> gone;
+    for (int i = 1; i <= 50000; ++i) {
+        const BodyId id = Disc(w, BodyKind::triggerBody, {float(i % 10), 0}, 0.5f, 100);
+        if (i % 10000 == 0) {
+            kept.push_back({id, 100});
+            continue;
+        }
+        ASSERT_TRUE(w.Remove(id));
+        if (i % 997 == 0) gone.push_back(id);
+    }
+    EXPECT_LE(w.bodyPagesKept(), kept.size() + 1);
+    for (auto [id, user] : kept) {
+        EXPECT_TRUE(w.Exists(id)) << id;
+        EXPECT_EQ(w.User(id), user) << id;
+    }
+    for (BodyId id : gone) EXPECT_FALSE(w.Exists(id)) << id;
+    EXPECT_FALSE(w.Remove(gone.front())) << "a second remove finds nothing";
+    // Ids are still new after all that: the next body is found, the old ones stay gone.
+    const BodyId next = Disc(w, BodyKind::sensor, {0, 0}, 1, 9);
+    EXPECT_GT(next, kept.back().first);
+    EXPECT_EQ(w.User(next), 9u);
+}
+
 // A moving body steps through a sensor box spanning x in [-1, 1]; every change of overlap is
 // reported once, however many of its shapes touch.
 TEST_F(PhysicsTest, EnterAndExitOncePerOverlapChange) {
