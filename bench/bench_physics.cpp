@@ -52,6 +52,21 @@ void Bounce(Walker& k, float dt) {
     if (k.pos.y < 0 || k.pos.y > kSize) k.vel.y = -k.vel.y;
 }
 
+// The measured loop: every walker moves and is placed (a still one where it is), then a step.
+void StepWalkers(benchmark::State& state, PhysicsWorld& w, std::vector<Walker>& walkers) {
+    w.Step(0.02f);
+    std::size_t events = 0;
+    for (auto _ : state) {
+        for (Walker& k : walkers) {
+            Bounce(k, 0.02f);
+            w.SetPosition(k.id, k.pos);
+        }
+        w.Step(0.02f);
+        events += w.Events().size();
+    }
+    state.counters["events/step"] = benchmark::Counter(static_cast<double>(events) / state.iterations());
+}
+
 // range(0): 1 when walkers also report overlaps with each other, 0 when the filter keeps them to
 // the volumes (as the hospital wires them).
 void BM_StepWithMovingTriggerBodies(benchmark::State& state) {
@@ -68,17 +83,7 @@ void BM_StepWithMovingTriggerBodies(benchmark::State& state) {
         w.AddCircle(id, {0, 0}, 0.3f);
         walkers.push_back({id, p, {rng.Next() * 6 - 3, rng.Next() * 6 - 3}});
     }
-    w.Step(0.02f);
-    std::size_t events = 0;
-    for (auto _ : state) {
-        for (Walker& k : walkers) {
-            Bounce(k, 0.02f);
-            w.SetPosition(k.id, k.pos);
-        }
-        w.Step(0.02f);
-        events += w.Events().size();
-    }
-    state.counters["events/step"] = benchmark::Counter(static_cast<double>(events) / state.iterations());
+    StepWalkers(state, w, walkers);
 }
 BENCHMARK(BM_StepWithMovingTriggerBodies)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -106,17 +111,7 @@ void BM_StepWithMostlyStillTriggerBodies(benchmark::State& state) {
         const bool walks = i * 100 < walking * 200;
         walkers.push_back({id, p, walks ? glm::vec2(rng.Next() * 6 - 3, rng.Next() * 6 - 3) : glm::vec2(0.0f)});
     }
-    w.Step(0.02f);
-    std::size_t events = 0;
-    for (auto _ : state) {
-        for (Walker& k : walkers) {
-            Bounce(k, 0.02f);
-            w.SetPosition(k.id, k.pos);
-        }
-        w.Step(0.02f);
-        events += w.Events().size();
-    }
-    state.counters["events/step"] = benchmark::Counter(static_cast<double>(events) / state.iterations());
+    StepWalkers(state, w, walkers);
 }
 BENCHMARK(BM_StepWithMostlyStillTriggerBodies)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -45,14 +45,7 @@ GameObject* Piece(const char* name, Transform* parent, Primitive p, const glm::v
 
 AnimatorChannel Channel(GameObject* target, AnimatedProperty p, glm::vec3 offset, glm::vec3 amplitude = {},
                         float cycles = 1.0f, float phase = 0.0f) {
-    AnimatorChannel c;
-    c.target = target;
-    c.property = p;
-    c.offset = offset;
-    c.amplitude = amplitude;
-    c.cycles = cycles;
-    c.phase = phase;
-    return c;
+    return AnimatorChannel::Wave(target, p, offset, amplitude, cycles, phase);
 }
 
 AnimatorState State(const char* name, float length, std::vector<AnimatorChannel> channels) {

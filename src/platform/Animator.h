@@ -45,6 +45,19 @@ struct AnimatorChannel {
     glm::vec3 amplitude{0.0f};  // alpha uses x
     float cycles = 1.0f;        // full waves per state length
     float phase = 0.0f;         // in waves
+
+    // offset + amplitude * sin(2 pi (cycles * t / length + phase)) on `target`'s property.
+    static AnimatorChannel Wave(GameObject* target, AnimatedProperty property, glm::vec3 offset,
+                                glm::vec3 amplitude = {}, float cycles = 1.0f, float phase = 0.0f) {
+        AnimatorChannel c;
+        c.target = target;
+        c.property = property;
+        c.offset = offset;
+        c.amplitude = amplitude;
+        c.cycles = cycles;
+        c.phase = phase;
+        return c;
+    }
 };
 
 struct AnimatorState {
